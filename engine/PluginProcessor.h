@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The plug-in's audio processor and the root object of every instance. It owns the parameter state, and
+// hands the host its fixed answers: name, tail, MIDI, programs and the accepted bus layouts.
+class EqAudioProcessor : public juce::AudioProcessor
+{
+public:
+    EqAudioProcessor();
+    ~EqAudioProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout buildParameterLayout();
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // The process core that processBlock and processBlockBypassed share.
+    void processAudio (juce::AudioBuffer<float>& buffer, bool bypassed);
+
+    juce::AudioProcessorValueTreeState apvts;
+    std::atomic<double> uiScale { 0.75 };
+
+    std::atomic<float>* reverseMixValue = nullptr;
+    std::atomic<float>* inputGainValue = nullptr;
+    std::atomic<float>* outputGainValue = nullptr;
+    std::atomic<float>* engagedValue = nullptr;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqAudioProcessor)
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "engine/dsp/BiquadFilter.h"
+#include "engine/dsp/DiffuserAllpass.h"
+#include "engine/dsp/StereoFrame.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <vector>
+
+/*  The whole signal path of the plug-in.
+
+    Incoming audio is recorded into tempo-synced segments in two ping-pong buffers. Each finished
+    segment plays backwards while the next one records; a run that reaches the start of its segment
+    before the next one is complete starts again, crossfaded from a captured continuation of itself.
+    The reversed signal is low-passed, diffused, smeared, high-passed at 65 Hz, saturated, swayed
+    between the channels by a slow oscillator, fed back into the recording and blended with the input.
+
+    One smoothed mix value drives every control. The arithmetic is fixed to the last bit: each sum is
+    written in a set order and precision, so the build must not contract or reorder float maths.
+
+    State is public: the processor sizes and drives the four block fields at the end directly, and
+    tests read the rest. Only prepare allocates; processFrame allocates nothing and locks nothing.
+*/
+class ReverseEngine
+{
+public:
+    ReverseEngine() = default;
+
+    // Clamps the rate, sizes every buffer and returns to the first-segment state. Allocates.
+    void prepare (double hostSampleRate);
+
+    // The mix the smoother glides towards; the caller passes a finite value in [0, 1].
+    void setMixTarget (float mix) noexcept;
+
+    // Processes one sample frame in place; right is null for a one-channel buffer.
+    void processFrame (float& left, float* right, double tempoBpm) noexcept;
+
+    // What the current playback gives `offset` frames from now, crossfade included; (0, 0) while nothing plays.
+    StereoFrame readReversed (int offset, double modLeft, double modRight) const noexcept;
+
+    std::array<std::vector<StereoFrame>, 2> segmentBuffers;
+    std::vector<StereoFrame> fadeBuffer;
+    int maxSegmentLength = 0;
+    int historyLength = 0;
+    int fadeCapacity = 0;
+    int readBufferIndex = -1;
+    int writeBufferIndex = 0;
+    int writePos = 0;
+    int readPos = 0;
+    int playLength = 0;
+    int segmentLength = 0;
+    int nextSegmentLength = 0;
+    int maxCrossfadeLength = 0;
+    int fadePos = 0;
+    int fadeLength = 0;
+    std::array<BiquadFilter, 2> lowPass;
+    std::array<BiquadFilter, 2> highPass;
+    std::array<DiffuserPair, 2> diffusers;
+    std::array<float, 2> feedback {};
+    std::array<float, 2> onePoleState {};
+    double sampleRate = 48000.0;
+    double lfoPhase = 0.0;
+    double smoothedMix = 0.0;
+    double mixCoefficient = 0.0;
+    float mixTarget = 0.0f;
+    float onePoleCoefficient = 0.0f;
+    int controlCounter = 0;
+
+    // Block-level fields used only by the processor's block code; the engine never touches them.
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother { 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother { 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> engageSmoother { 1.0f };
+
+private:
+    // The per-frame values derived from the smoothed mix E (single precision).
+    struct Controls
+    {
+        float mix;          // E
+        float s1;           // crossfade time, diffusion, smear
+        float s4;           // stereo movement, cross-feed, right oscillator phase
+        float s5;           // low-pass cut-off
+        float wet;          // w
+        float feedbackGain; // g
+        float drive;
+        float depth;        // oscillator depth in seconds
+        float rate;         // oscillator rate in Hz
+    };
+
+    void advanceMix() noexcept;
+    Controls computeControls() const noexcept;
+    void runControlTick (const Controls& controls, double tempoBpm) noexcept;
+    void switchSegmentOrRestartLoop (double modLeft, double modRight) noexcept;
+    void switchSegment (double modLeft, double modRight) noexcept;
+    void captureCrossfadeTail (double modLeft, double modRight, int length) noexcept;
+    void recordFrame (float recordLeft, float recordRight) noexcept;
+    float processWetChannel (int channel, float reversed, const Controls& controls) noexcept;
+    void advanceOscillator (float rate) noexcept;
+};
