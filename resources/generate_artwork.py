@@ -35,7 +35,6 @@ FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 FONT_BOLD = os.path.join(FONT_DIR, "DejaVuSans-Bold.ttf")
 FONT_LIGHT = os.path.join(FONT_DIR, "DejaVuSans-ExtraLight.ttf")
 FONT_BOOK = os.path.join(FONT_DIR, "DejaVuSans.ttf")
-FONT_COND_BOLD = os.path.join(FONT_DIR, "DejaVuSansCondensed-Bold.ttf")
 
 
 def rgb(hex_value):
@@ -58,7 +57,6 @@ GAIN_PLATES = [(315, 96, 57, 58), (613, 96, 57, 58)]
 GAIN_VALUE_LABELS = [(309, 151, 69, 30), (607, 151, 69, 30)]
 METERS = [(300.5, 103, 4, 45.5), (677.5, 103, 4, 45.5)]  # clip lamp + meter
 ENGAGE = (438, 745, 105, 66)
-RESIZE = (914, 921.5, 56, 55)
 SWEEP = 3 * math.pi / 4  # knob travel: -135 .. +135 degrees from twelve o'clock
 
 # Radii of the main knob's rings, in design units from MAIN_CENTRE. The value
@@ -240,12 +238,14 @@ def ring_noise(rng, r_max, step=0.25, smooth=2.0):
 # Knob caps (drawn rotated by the knob component: keep lighting symmetric)
 # --------------------------------------------------------------------------
 
-def knob_cap(width, height, body, skirt_in, dish, ridges, pointer, seed):
+def knob_cap(width, height, body, skirt_in, dish, ridges, pointer, seed, limit):
     """A machined knob cap centred in a width x height image.
 
     body: outer radius of the cap; skirt_in: radius where the knurled skirt
     meets the top face; dish: radius of the dark centre dish (0 for none);
     pointer: (r0, r1, half_width) of the lit pointer at twelve o'clock.
+    limit: nothing is drawn beyond this radius, so that the value arc and its
+    glow, which the knob component draws around the image, stay uncovered.
     The knob component turns the image, so all shading is rotationally
     symmetric except a faint two-lobed sheen of the spun metal.
     """
@@ -321,19 +321,27 @@ def knob_cap(width, height, body, skirt_in, dish, ridges, pointer, seed):
     # the pointer's line continues as a dark groove across the skirt
     notch = sdf_segment(c, cx, cy - (skirt_in + 1.5 * unit), cx, cy - (body - 0.5 * unit), hw * 0.7)
     c.over(np.array([0.015, 0.012, 0.010], np.float32), 0.9 * c.cover(notch) * (dist < body))
-    return c.to_image()
+
+    keep = c.cover(dist - limit)
+    c.rgb *= keep[..., None]
+    c.alpha *= keep
+    img = np.asarray(c.to_image()).copy()
+    rows, cols = np.mgrid[0:height, 0:width]
+    outside = np.hypot(cols + 0.5 - cx, rows + 0.5 - cy) > limit + 0.5
+    img[outside] = 0  # drop the filter's ringing past the limit
+    return Image.fromarray(img, "RGBA")
 
 
 def main_knob():
     w, h = 499, 500
     return knob_cap(w, h, body=182.0, skirt_in=150.0, dish=120.0, ridges=100,
-                    pointer=(127.0, 143.0, 3.4), seed=11)
+                    pointer=(127.0, 143.0, 3.4), seed=11, limit=0.38 * w)
 
 
 def gain_knob():
     w = h = 55
-    return knob_cap(w, h, body=18.4, skirt_in=14.2, dish=0.0, ridges=30,
-                    pointer=(5.0, 12.4, 1.15), seed=12)
+    return knob_cap(w, h, body=18.0, skirt_in=14.0, dish=0.0, ridges=30,
+                    pointer=(5.0, 12.2, 1.15), seed=12, limit=0.35 * w)
 
 
 # --------------------------------------------------------------------------
@@ -362,7 +370,9 @@ def main_plate():
 def gain_plate():
     w, h = 57, 58
     c = Canvas(w, h)
-    cx, cy = 28.5, 28.5
+    # knob centre in plate coordinates (the same for both gain knobs)
+    (kx, ky, kw, kh), (px, py, _, _) = GAIN_KNOBS[0], GAIN_PLATES[0]
+    cx, cy = kx + kw / 2.0 - px, ky + kh / 2.0 - py  # (28.5, 28.5)
     dist, ang = c.polar(cx, cy)
     dy = (c.Y - cy) / np.maximum(dist, 1e-3)
     outer = 27.6
