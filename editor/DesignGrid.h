@@ -1,22 +1,29 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-// The editor is laid out on a square grid of 980 by 980 units that is scaled to the window.
+// The editor is drawn on a square grid of designSize units, scaled to whatever size the window has.
 namespace DesignGrid
 {
-inline constexpr int designSize = 980;
+constexpr int designSize = 980;
 
-// Maps a rectangle in design units to pixels in a parent of the given size. The rectangle is scaled as a
-// float rectangle (its width and height are the differences of the scaled edges), then x, y, width and
-// height are each rounded on their own to the nearest integer, halves to even. So x + width can differ
-// by one pixel from the rounded scaled right edge.
-inline juce::Rectangle<int> toPixels (juce::Rectangle<float> designArea, int parentWidth, int parentHeight)
+// Maps a rectangle in design units to pixels of a parent that is width by height pixels: the corners are
+// scaled in single precision (so width and height are differences of scaled edges), then x, y, width and
+// height are each rounded to the nearest integer, halves to even.
+inline juce::Rectangle<int> toWindow (juce::Rectangle<float> designRect, int width, int height) noexcept
 {
-    const auto scaled = designArea.transformedBy (juce::AffineTransform::scale (
-        (float) parentWidth / (float) designSize, (float) parentHeight / (float) designSize));
+    const auto scaleX = static_cast<float> (width) / static_cast<float> (designSize);
+    const auto scaleY = static_cast<float> (height) / static_cast<float> (designSize);
+    const auto scaled = designRect.transformedBy (juce::AffineTransform::scale (scaleX, scaleY));
 
     return { juce::roundToInt (scaled.getX()), juce::roundToInt (scaled.getY()),
              juce::roundToInt (scaled.getWidth()), juce::roundToInt (scaled.getHeight()) };
+}
+
+// The same mapping for a component, placed in its parent's current size.
+inline juce::Rectangle<int> toWindow (juce::Rectangle<float> designRect,
+                                      const juce::Component& parent) noexcept
+{
+    return toWindow (designRect, parent.getWidth(), parent.getHeight());
 }
 } // namespace DesignGrid
