@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "engine/ParameterIds.h"
 
 EqAudioProcessor::EqAudioProcessor()
@@ -25,10 +26,6 @@ const juce::String EqAudioProcessor::getName() const
     return "Torvane Quellos";
 }
 
-void EqAudioProcessor::prepareToPlay (double, int)
-{
-}
-
 void EqAudioProcessor::releaseResources()
 {
     // Every buffer stays allocated until the next prepareToPlay or destruction.
@@ -42,10 +39,6 @@ void EqAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 void EqAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     processAudio (buffer, true);
-}
-
-void EqAudioProcessor::processAudio (juce::AudioBuffer<float>&, bool)
-{
 }
 
 double EqAudioProcessor::getTailLengthSeconds() const
@@ -70,7 +63,7 @@ bool EqAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* EqAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new EqAudioProcessorEditor (*this, apvts);
 }
 
 bool EqAudioProcessor::hasEditor() const

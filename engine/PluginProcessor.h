@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ReverseEngine.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -45,6 +47,13 @@ public:
     // The process core that processBlock and processBlockBypassed share.
     void processAudio (juce::AudioBuffer<float>& buffer, bool bypassed);
 
+    // Turns one block's RMS into the published level in dB: rises show at once, falls glide.
+    static void updateLevelMeter (int numSamples, juce::SmoothedValue<float>& meter, std::atomic<float>& level,
+                                  float rms) noexcept;
+
+    float getInputLevelDb() const noexcept { return inputLevelDb.load(); }
+    float getOutputLevelDb() const noexcept { return outputLevelDb.load(); }
+
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<double> uiScale { 0.75 };
 
@@ -52,6 +61,13 @@ public:
     std::atomic<float>* inputGainValue = nullptr;
     std::atomic<float>* outputGainValue = nullptr;
     std::atomic<float>* engagedValue = nullptr;
+
+    ReverseEngine engine;
+    double hostTempo = 80.0;
+    juce::SmoothedValue<float> inputMeterSmoother { 0.0f };
+    juce::SmoothedValue<float> outputMeterSmoother { 0.0f };
+    std::atomic<float> inputLevelDb { -100.0f };
+    std::atomic<float> outputLevelDb { -100.0f };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqAudioProcessor)

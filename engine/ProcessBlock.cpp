@@ -1,0 +1,167 @@
+#include "engine/PluginProcessor.h"
+
+#include <cmath>
+#include <limits>
+
+// The audio side of the processor: preparation, the block path shared by processBlock and
+// processBlockBypassed, and the published input and output levels.
+
+namespace
+{
+// Decibels to a linear gain; -100 dB and below is silence.
+float gainFromDb (float dB) noexcept
+{
+    return juce::Decibels::decibelsToGain (dB);
+}
+
+// A ramp of floor(rate x seconds) steps. A rate that is not finite or not above 0 gives no ramp, and
+// an absurd rate is held to what an int can count, so the conversion is always defined.
+int rampSteps (double sampleRate, double seconds) noexcept
+{
+    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+        return 0;
+
+    const auto steps = std::floor (sampleRate * seconds);
+    return steps >= (double) std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int) steps;
+}
+
+// The tempo the host reports, when it reports a usable one.
+bool readHostTempo (juce::AudioPlayHead* playHead, double& tempo) noexcept
+{
+    if (playHead == nullptr)
+        return false;
+
+    const auto position = playHead->getPosition();
+
+    if (! position.hasValue())
+        return false;
+
+    const auto bpm = position->getBpm();
+
+    if (! bpm.hasValue() || ! std::isfinite (*bpm) || *bpm <= 0.0)
+        return false;
+
+    tempo = *bpm;
+    return true;
+}
+} // namespace
+
+void EqAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    hostTempo = 80.0;
+
+    const auto engaged = engagedValue->load();
+    const auto outputDb = outputGainValue->load();
+    const auto inputDb = inputGainValue->load();
+
+    engine.prepare (sampleRate);
+    engine.dryBuffer.setSize (2, juce::jmax (1, maximumExpectedSamplesPerBlock));
+
+    engine.inputGainSmoother.reset (rampSteps (sampleRate, 0.2));
+    engine.inputGainSmoother.setCurrentAndTargetValue (gainFromDb (inputDb));
+    engine.outputGainSmoother.reset (rampSteps (sampleRate, 0.2));
+    engine.outputGainSmoother.setCurrentAndTargetValue (gainFromDb (outputDb));
+
+    engine.engageSmoother.reset (rampSteps (sampleRate, 0.015));
+    engine.engageSmoother.setCurrentAndTargetValue (engaged > 0.5f ? 1.0f : 0.0f);
+
+    setLatencySamples (0);
+
+    for (auto* meter : { &inputMeterSmoother, &outputMeterSmoother })
+    {
+        meter->reset (rampSteps (sampleRate, 0.5));
+        meter->setCurrentAndTargetValue (-100.0f);
+    }
+
+    inputLevelDb.exchange (-100.0f);
+    outputLevelDb.exchange (-100.0f);
+}
+
+void EqAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool bypassed)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    auto& dryBuffer = engine.dryBuffer;
+
+    // Nothing to do, or not prepared yet: the block leaves as it came and no level is published.
+    if (numSamples == 0 || numChannels == 0 || dryBuffer.getNumSamples() == 0)
+        return;
+
+    readHostTempo (getPlayHead(), hostTempo);
+
+    updateLevelMeter (numSamples, inputMeterSmoother, inputLevelDb, buffer.getRMSLevel (0, 0, numSamples));
+
+    const float engageTarget = (! bypassed && engagedValue->load() > 0.5f) ? 1.0f : 0.0f;
+    const float outputDb = outputGainValue->load();
+    const float inputDb = inputGainValue->load();
+    const float mix = reverseMixValue->load();
+
+    const int count = juce::jmin (numChannels, 2);
+
+    if (getTotalNumInputChannels() == 1 && count == 2)
+        buffer.copyFrom (1, 0, buffer, 0, 0, numSamples);
+
+    engine.setMixTarget (std::isfinite (mix) ? juce::jlimit (0.0f, 1.0f, mix) : 0.0f);
+    engine.inputGainSmoother.setTargetValue (gainFromDb (inputDb));
+    engine.outputGainSmoother.setTargetValue (gainFromDb (outputDb));
+    engine.engageSmoother.setTargetValue (engageTarget);
+
+    // A block longer than the prepared maximum runs in chunks of the dry buffer's size. The smoothers
+    // and the engine advance frame by frame, so the chunking never shows in the result.
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = juce::jmin (numSamples - start, dryBuffer.getNumSamples());
+
+        for (int ch = 0; ch < count; ++ch)
+            dryBuffer.copyFrom (ch, 0, buffer, ch, start, length);
+
+        float* left = buffer.getWritePointer (0, start);
+        float* right = count == 2 ? buffer.getWritePointer (1, start) : nullptr;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float gain = engine.inputGainSmoother.getNextValue();
+            left[i] *= gain;
+
+            if (right != nullptr)
+                right[i] *= gain;
+        }
+
+        for (int i = 0; i < length; ++i)
+            engine.processFrame (left[i], right != nullptr ? right + i : nullptr, hostTempo);
+
+        const float* dryLeft = dryBuffer.getReadPointer (0);
+        const float* dryRight = dryBuffer.getReadPointer (1);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const float outputGain = engine.outputGainSmoother.getNextValue();
+            const float engage = engine.engageSmoother.getNextValue();
+            left[i] = (1.0f - engage) * dryLeft[i] + (outputGain * left[i]) * engage;
+
+            if (right != nullptr)
+                right[i] = (1.0f - engage) * dryRight[i] + (outputGain * right[i]) * engage;
+        }
+
+        start += length;
+    }
+
+    updateLevelMeter (numSamples, outputMeterSmoother, outputLevelDb, buffer.getRMSLevel (0, 0, numSamples));
+}
+
+void EqAudioProcessor::updateLevelMeter (int numSamples, juce::SmoothedValue<float>& meter,
+                                         std::atomic<float>& level, float rms) noexcept
+{
+    const float dB = rms > 0.0f ? juce::jmax (20.0f * std::log10 (rms), -100.0f) : -100.0f;
+
+    meter.skip (numSamples);
+
+    if (meter.getCurrentValue() > dB)
+        meter.setTargetValue (dB);
+    else
+        meter.setCurrentAndTargetValue (dB);
+
+    level.exchange (meter.getCurrentValue());
+}
