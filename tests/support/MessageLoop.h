@@ -1,0 +1,11 @@
+#pragma once
+
+// Runs the framework's message loop from a test on the message thread, as a host's event loop would.
+namespace TestSupport
+{
+// Delivers every message already waiting (posted callbacks, async updates, timer callbacks that are due).
+void dispatchPendingMessages();
+
+// Keeps delivering messages, timers included, for about the given time.
+void runMessageLoopFor (int milliseconds);
+} // namespace TestSupport
