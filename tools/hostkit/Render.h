@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Renders audio through the built plug-in as a host would: a fixed tempo on the play head, parameter
+// values set before the first block, blocks of a fixed size, a tail of silence at the end.
+namespace HostKit
+{
+struct RenderOptions
+{
+    juce::File input;         // a sound file; when empty, the generated demo phrase is used
+    juce::File output;        // WAV file to write
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    double tempo = 120.0;
+    double seconds = 8.0;     // length of the generated phrase
+    double tailSeconds = 2.0; // silence rendered after the input
+    float mix = 0.6f;
+    float inputGainDb = 0.0f;
+    float outputGainDb = 0.0f;
+    bool engaged = true;
+};
+
+// A short musical phrase at the given tempo: a plucked minor arpeggio over a soft kick.
+juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double seconds);
+
+// Renders and writes the output file. Returns an error text, empty on success.
+juce::String render (const RenderOptions& options);
+
+// Processes a buffer in place through a loaded plug-in at the given tempo, in blocks.
+void processThrough (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize,
+                     double tempo);
+
+// Sets a hosted parameter, found by its name, from its real value (a proportion, dB, or 0/1).
+bool setParameterByName (juce::AudioPluginInstance& plugin, const juce::String& name, float realValue);
+} // namespace HostKit
