@@ -23,7 +23,7 @@ const std::array<StereoFrame, inputFrames>& inputNoise()
 {
     static const auto frames = []
     {
-        std::array<StereoFrame, inputFrames> result {};
+        std::array<StereoFrame, inputFrames> result{};
         std::uint32_t state = 12345u;
 
         const auto next = [&state]
@@ -42,7 +42,7 @@ const std::array<StereoFrame, inputFrames>& inputNoise()
 }
 
 // The floor: per frame, sin of the oscillator phase and of the phase-shifted right channel, and tanhf
-// of two signal values, each result consumed.
+// (std::tanh of a float) of two signal values, each result consumed.
 void runFloorFrames (int frames, double& phase)
 {
     const auto& input = inputNoise();
@@ -52,8 +52,8 @@ void runFloorFrames (int frames, double& phase)
         const auto& frame = input[(std::size_t) (n & (inputFrames - 1))];
         const double sn = std::sin (phase);
         const double snRight = std::sin (phase + 0.85);
-        const float wetL = tanhf (frame.left * 2.0f);
-        const float wetR = tanhf (frame.right * 2.0f);
+        const float wetL = std::tanh (frame.left * 2.0f);
+        const float wetR = std::tanh (frame.right * 2.0f);
         benchmark::DoNotOptimize (sn);
         benchmark::DoNotOptimize (snRight);
         benchmark::DoNotOptimize (wetL);
@@ -66,37 +66,18 @@ void runFloorFrames (int frames, double& phase)
     }
 }
 
-// Nanoseconds per frame of the floor loop, measured once per run and shared by all engine cases; set by
-// the floor benchmark when it runs first, measured here otherwise.
-double floorNanosecondsPerFrame = 0.0;
-
-double measureFloorNanosecondsPerFrame()
-{
-    if (floorNanosecondsPerFrame <= 0.0)
-    {
-        constexpr int frames = 1 << 22;
-        double phase = 0.0;
-        runFloorFrames (frames / 8, phase);
-        const auto start = std::chrono::steady_clock::now();
-        runFloorFrames (frames, phase);
-        const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-        floorNanosecondsPerFrame = elapsed.count() / frames;
-    }
-
-    return floorNanosecondsPerFrame;
-}
-
-// Frame counts as counters: ns per frame (shown in seconds with a prefix) and the real-time factor,
-// processing time per second of 48 kHz audio.
-void setFrameCounters (benchmark::State& state, std::int64_t frames)
+// Per-frame figures from a measured time: ns per frame, and the real-time factor, the processing time
+// per second of 48 kHz audio (48000 frames / frames achieved per second).
+void setFrameCounters (benchmark::State& state, std::int64_t frames, std::chrono::duration<double> time)
 {
     state.SetItemsProcessed (frames);
-    state.counters["perFrame"] = benchmark::Counter ((double) frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realTimeFactor"] = benchmark::Counter ((double) frames / sampleRate, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["nsPerFrame"] = time.count() * 1.0e9 / (double) frames;
+    state.counters["realTimeFactor"] = time.count() * sampleRate / (double) frames;
 }
 
 void transcendentalFloor (benchmark::State& state)
 {
+    const juce::ScopedNoDenormals noDenormals;
     double phase = 0.0;
     std::int64_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -107,15 +88,17 @@ void transcendentalFloor (benchmark::State& state)
         frames += framesPerIteration;
     }
 
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    floorNanosecondsPerFrame = elapsed.count() / (double) frames;
-    setFrameCounters (state, frames);
+    setFrameCounters (state, frames, std::chrono::steady_clock::now() - start);
 }
 
 // processFrame on stereo noise at 120 BPM with the mix settled at range(0) percent. Each iteration
 // runs 4096 frames; over the run the segments switch and restart many times (at most 48000 frames each).
+// The iteration time is the engine's alone; after it, the same number of floor frames runs, so the ratio
+// vsFloor compares the two under the same machine load.
 void engineProcessFrame (benchmark::State& state)
 {
+    // As in the processor's block, denormals are flushed while the engine runs.
+    const juce::ScopedNoDenormals noDenormals;
     const auto& input = inputNoise();
     ReverseEngine engine;
     engine.prepare (sampleRate);
@@ -139,20 +122,35 @@ void engineProcessFrame (benchmark::State& state)
     if (engine.smoothedMix != (double) engine.mixTarget)
         state.SkipWithError ("mix did not settle");
 
+    using Clock = std::chrono::steady_clock;
+    std::chrono::duration<double> engineTime{}, floorTime{};
+    double floorPhase = 0.0;
     std::int64_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
 
     for (auto _ : state)
     {
+        const auto start = Clock::now();
         process (framesPerIteration);
+        const auto engineEnd = Clock::now();
+        runFloorFrames (framesPerIteration, floorPhase);
+        const auto floorEnd = Clock::now();
+
+        state.SetIterationTime (std::chrono::duration<double> (engineEnd - start).count());
+        engineTime += engineEnd - start;
+        floorTime += floorEnd - engineEnd;
         frames += framesPerIteration;
     }
 
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    setFrameCounters (state, frames);
-    state.counters["vsFloor"] = elapsed.count() / (double) frames / measureFloorNanosecondsPerFrame();
+    setFrameCounters (state, frames, engineTime);
+    state.counters["vsFloor"] = engineTime / floorTime;
 }
 } // namespace
 
 BENCHMARK (transcendentalFloor)->MinTime (1.0);
-BENCHMARK (engineProcessFrame)->ArgName ("mixPercent")->Arg (0)->Arg (50)->Arg (100)->MinTime (1.0);
+BENCHMARK (engineProcessFrame)
+    ->ArgName ("mixPercent")
+    ->Arg (0)
+    ->Arg (50)
+    ->Arg (100)
+    ->UseManualTime()
+    ->MinTime (1.0);

@@ -6,58 +6,58 @@
 /*  Every expression below is written in the order and precision that fixes its result to the last
     bit, so two builds of this engine give identical samples. That only holds while the compiler
     keeps each float operation separate: fused multiply-add contraction or fast-math reordering
-    would change the rounding. The build therefore compiles this code with -ffp-contract=off and
-    never with -ffast-math.
+    would change the rounding. The build therefore compiles this code with -ffp-contract=off (GCC and
+    Clang; MSVC does not contract under its default /fp:precise) and never with -ffast-math.
 */
 
 namespace
 {
-    constexpr double twoPi = 6.283185307179586;
-    constexpr int controlInterval = 64;
-    constexpr float recordLimit = 8.0f;
+constexpr double twoPi = 6.283185307179586;
+constexpr int controlInterval = 64;
+constexpr float recordLimit = 8.0f;
 
-    // Smooth step (3 − 2t)·t², t clamped to [0, 1] first.
-    float sCurve (float t) noexcept
-    {
-        t = std::clamp (t, 0.0f, 1.0f);
-        return (3.0f - 2.0f * t) * (t * t);
-    }
+// Smooth step (3 − 2t)·t², t clamped to [0, 1] first.
+float sCurve (float t) noexcept
+{
+    t = std::clamp (t, 0.0f, 1.0f);
+    return (3.0f - 2.0f * t) * (t * t);
+}
 
-    float finiteOrZero (float x) noexcept
-    {
-        return std::isfinite (x) ? x : 0.0f;
-    }
+float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
 
-    // The host tempo clamped to [20, 400] BPM; 80 when it is not finite or not above 0.
-    double effectiveTempo (double tempoBpm) noexcept
-    {
-        if (! std::isfinite (tempoBpm) || tempoBpm <= 0.0)
-            return 80.0;
+// The host tempo clamped to [20, 400] BPM; 80 when it is not finite or not above 0.
+double effectiveTempo (double tempoBpm) noexcept
+{
+    if (!std::isfinite (tempoBpm) || tempoBpm <= 0.0)
+        return 80.0;
 
-        return std::clamp (tempoBpm, 20.0, 400.0);
-    }
+    return std::clamp (tempoBpm, 20.0, 400.0);
+}
 
-    // Segment length in beats, in steps of the mix compared with single-precision constants.
-    double segmentBeats (float mix) noexcept
-    {
-        if (mix < 0.2f)
-            return 0.25;
-        if (mix < 0.45f)
-            return 0.5;
-        if (mix < 0.6f)
-            return 0.75;
-        if (mix < 0.7f)
-            return 1.0;
-        if (mix < 0.9f)
-            return 1.5;
-        return 2.0;
-    }
+// Segment length in beats, in steps of the mix compared with single-precision constants.
+double segmentBeats (float mix) noexcept
+{
+    if (mix < 0.2f)
+        return 0.25;
+    if (mix < 0.45f)
+        return 0.5;
+    if (mix < 0.6f)
+        return 0.75;
+    if (mix < 0.7f)
+        return 1.0;
+    if (mix < 0.9f)
+        return 1.5;
+    return 2.0;
+}
 
-    // Nearest integer with halves away from zero, clamped to [low, high].
-    int roundAndClamp (double value, int low, int high) noexcept
-    {
-        return (int) std::clamp (std::llround (value), (long long) low, (long long) high);
-    }
+// Nearest integer with halves away from zero, clamped to [low, high].
+int roundAndClamp (double value, int low, int high) noexcept
+{
+    return (int) std::clamp (std::llround (value), (long long) low, (long long) high);
+}
 } // namespace
 
 void ReverseEngine::prepare (double hostSampleRate)
@@ -70,9 +70,9 @@ void ReverseEngine::prepare (double hostSampleRate)
     fadeCapacity = (int) std::ceil (sr * 0.14);
 
     for (auto& buffer : segmentBuffers)
-        buffer.assign ((std::size_t) (historyLength + maxSegmentLength), StereoFrame {});
+        buffer.assign ((std::size_t) (historyLength + maxSegmentLength), StereoFrame{});
 
-    fadeBuffer.assign ((std::size_t) fadeCapacity, StereoFrame {});
+    fadeBuffer.assign ((std::size_t) fadeCapacity, StereoFrame{});
 
     readBufferIndex = -1;
     writeBufferIndex = 0;
@@ -97,8 +97,11 @@ void ReverseEngine::prepare (double hostSampleRate)
     feedback = {};
     onePoleState = {};
 
+    // The rate may have changed: the controls are worked out afresh on the first frame.
+    frameControlsMix = noControlsYet;
+
     // Allpass delays in seconds, per channel: the two channels differ so the diffusion decorrelates them.
-    constexpr double diffuserDelays[2][2] { { 0.0071, 0.0117 }, { 0.0093, 0.0131 } };
+    constexpr double diffuserDelays[2][2]{ { 0.0071, 0.0117 }, { 0.0093, 0.0131 } };
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -119,7 +122,7 @@ void ReverseEngine::setMixTarget (float mix) noexcept
 void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) noexcept
 {
     advanceMix();
-    const auto controls = computeControls();
+    const auto& controls = currentControls();
 
     if (controlCounter == 0)
         runControlTick (controls, tempoBpm);
@@ -135,15 +138,19 @@ void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) no
 
     // Oscillator offsets of the read position, in frames.
     const double sn = std::sin (lfoPhase);
-    const double modLeft = sn * ((double) controls.depth * sampleRate);
-    const double modRight = std::sin (lfoPhase + 1.7 * (double) controls.s4) * ((double) controls.depth * sampleRate);
+    const double modLeft = sn * controls.depthFrames;
+    const double modRight = std::sin (lfoPhase + controls.rightPhaseOffset) * controls.depthFrames;
 
     switchSegmentOrRestartLoop (modLeft, modRight);
-    const auto reversed = readReversed (0, modLeft, modRight);
+    const auto reversed = readReversedFrame (0, modLeft, modRight);
     recordFrame (recordLeft, recordRight);
 
-    const float wetL = processWetChannel (0, reversed.left, controls);
-    const float wetR = processWetChannel (1, reversed.right, controls);
+    // Both channels are filtered before either is saturated: the channels share no state, and the two
+    // independent tanhf calls side by side overlap in the processor.
+    const float filteredL = filterWetChannel (0, reversed.left, controls);
+    const float filteredR = filterWetChannel (1, reversed.right, controls);
+    const float wetL = saturate (filteredL, controls.drive);
+    const float wetR = saturate (filteredR, controls.drive);
 
     // Stereo movement: the two wet gains sway in opposite directions with the oscillator.
     const float p = ((float) sn * 0.12f) * controls.s4;
@@ -169,10 +176,17 @@ void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) no
         *right = (1.0f - w) * inR + w * y;
     }
 
-    advanceOscillator (controls.rate);
+    advanceOscillator (controls.phaseIncrement);
 }
 
 StereoFrame ReverseEngine::readReversed (int offset, double modLeft, double modRight) const noexcept
+{
+    return readReversedFrame (offset, modLeft, modRight);
+}
+
+// The body of readReversed, kept inline for the per-frame read.
+inline StereoFrame ReverseEngine::readReversedFrame (int offset, double modLeft,
+                                                     double modRight) const noexcept
 {
     if (readBufferIndex < 0)
         return {};
@@ -223,11 +237,23 @@ void ReverseEngine::advanceMix() noexcept
         smoothedMix = (double) mixTarget;
 }
 
-ReverseEngine::Controls ReverseEngine::computeControls() const noexcept
+const ReverseEngine::Controls& ReverseEngine::currentControls() noexcept
 {
     auto e = (float) smoothedMix;
     e = std::clamp (finiteOrZero (e), 0.0f, 1.0f);
 
+    // The controls are a function of E and the rate alone: once the mix has settled they stay as they are.
+    if (e != frameControlsMix)
+    {
+        frameControls = computeControls (e);
+        frameControlsMix = e;
+    }
+
+    return frameControls;
+}
+
+ReverseEngine::Controls ReverseEngine::computeControls (float e) const noexcept
+{
     const float s1 = sCurve ((e - 0.35f) / 0.65f);
     const float s2 = sCurve ((e - 0.2f) / 0.8f);
     const float s3 = sCurve ((e - 0.5f) * 2.0f);
@@ -242,8 +268,12 @@ ReverseEngine::Controls ReverseEngine::computeControls() const noexcept
     c.wet = (2.0f - e) * (e * 0.62f);
     c.feedbackGain = (e * 0.5f) * e + 0.08f + s3 * 0.28f;
     c.drive = s3 * 2.5f + 1.0f;
-    c.depth = (s2 * 0.009f) * s2;
-    c.rate = 0.35f - e * 0.29f;
+
+    const float depth = (s2 * 0.009f) * s2;
+    const float rate = 0.35f - e * 0.29f;
+    c.depthFrames = (double) depth * sampleRate;
+    c.rightPhaseOffset = 1.7 * (double) s4;
+    c.phaseIncrement = (double) rate * twoPi / sampleRate;
     return c;
 }
 
@@ -260,7 +290,8 @@ void ReverseEngine::runControlTick (const Controls& controls, double tempoBpm) n
     maxCrossfadeLength = roundAndClamp ((double) crossfadeTime * sampleRate, 1, fadeCapacity);
 
     const double tempo = effectiveTempo (tempoBpm);
-    nextSegmentLength = roundAndClamp (sampleRate * 60.0 / tempo * segmentBeats (controls.mix), 8, maxSegmentLength);
+    nextSegmentLength =
+        roundAndClamp (sampleRate * 60.0 / tempo * segmentBeats (controls.mix), 8, maxSegmentLength);
 
     // Before the first segment has recorded anything a new length applies at once; otherwise it
     // waits for the next segment switch.
@@ -309,7 +340,7 @@ void ReverseEngine::captureCrossfadeTail (double modLeft, double modRight, int l
 
     // In place: entry fadePos + i is read before entry i is written, and fadePos + i >= i.
     for (int i = 0; i < count; ++i)
-        fadeBuffer[(std::size_t) i] = readReversed (i, modLeft, modRight);
+        fadeBuffer[(std::size_t) i] = readReversedFrame (i, modLeft, modRight);
 
     fadeLength = count;
     fadePos = 0;
@@ -317,7 +348,9 @@ void ReverseEngine::captureCrossfadeTail (double modLeft, double modRight, int l
 
 void ReverseEngine::recordFrame (float recordLeft, float recordRight) noexcept
 {
-    segmentBuffers[(std::size_t) writeBufferIndex][(std::size_t) (historyLength + writePos)] = { recordLeft, recordRight };
+    segmentBuffers[(std::size_t) writeBufferIndex][(std::size_t) (historyLength + writePos)] = {
+        recordLeft, recordRight
+    };
     ++writePos;
 
     if (readBufferIndex >= 0)
@@ -327,7 +360,7 @@ void ReverseEngine::recordFrame (float recordLeft, float recordRight) noexcept
         ++fadePos;
 }
 
-float ReverseEngine::processWetChannel (int channel, float reversed, const Controls& controls) noexcept
+inline float ReverseEngine::filterWetChannel (int channel, float reversed, const Controls& controls) noexcept
 {
     const auto ch = (std::size_t) channel;
     const float y = lowPass[ch].process (reversed);
@@ -339,13 +372,17 @@ float ReverseEngine::processWetChannel (int channel, float reversed, const Contr
     onePoleState[ch] = (m - onePoleState[ch]) * onePoleCoefficient + onePoleState[ch];
     const float z = (onePoleState[ch] - m) * (controls.s1 * 0.2f) + m;
 
-    const float h = highPass[ch].process (z);
-    return std::tanh (h * controls.drive) / controls.drive;
+    return highPass[ch].process (z);
 }
 
-void ReverseEngine::advanceOscillator (float rate) noexcept
+inline float ReverseEngine::saturate (float x, float drive) noexcept
 {
-    lfoPhase = (double) rate * twoPi / sampleRate + lfoPhase;
+    return std::tanh (x * drive) / drive;
+}
+
+void ReverseEngine::advanceOscillator (double phaseIncrement) noexcept
+{
+    lfoPhase = phaseIncrement + lfoPhase;
 
     if (lfoPhase >= twoPi)
         lfoPhase -= twoPi;

@@ -37,7 +37,8 @@ public:
     // Processes one sample frame in place; right is null for a one-channel buffer.
     void processFrame (float& left, float* right, double tempoBpm) noexcept;
 
-    // What the current playback gives `offset` frames from now, crossfade included; (0, 0) while nothing plays.
+    // What the current playback gives `offset` frames from now, crossfade included; (0, 0) while nothing
+    // plays.
     StereoFrame readReversed (int offset, double modLeft, double modRight) const noexcept;
 
     std::array<std::vector<StereoFrame>, 2> segmentBuffers;
@@ -58,8 +59,8 @@ public:
     std::array<BiquadFilter, 2> lowPass;
     std::array<BiquadFilter, 2> highPass;
     std::array<DiffuserPair, 2> diffusers;
-    std::array<float, 2> feedback {};
-    std::array<float, 2> onePoleState {};
+    std::array<float, 2> feedback{};
+    std::array<float, 2> onePoleState{};
     double sampleRate = 48000.0;
     double lfoPhase = 0.0;
     double smoothedMix = 0.0;
@@ -68,34 +69,46 @@ public:
     float onePoleCoefficient = 0.0f;
     int controlCounter = 0;
 
-    // Block-level fields used only by the processor's block code; the engine never touches them.
-    juce::AudioBuffer<float> dryBuffer;
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother { 1.0f };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother { 1.0f };
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> engageSmoother { 1.0f };
-
 private:
-    // The per-frame values derived from the smoothed mix E (single precision).
+    // The per-frame values derived from the smoothed mix E and the rate. They are a cache: worked out
+    // again only when E changes (or after prepare), so a settled mix costs no curve arithmetic per frame.
     struct Controls
     {
-        float mix;          // E
-        float s1;           // crossfade time, diffusion, smear
-        float s4;           // stereo movement, cross-feed, right oscillator phase
-        float s5;           // low-pass cut-off
-        float wet;          // w
-        float feedbackGain; // g
-        float drive;
-        float depth;        // oscillator depth in seconds
-        float rate;         // oscillator rate in Hz
+        float mix;               // E
+        float s1;                // crossfade time, diffusion, smear
+        float s4;                // stereo movement, cross-feed
+        float s5;                // low-pass cut-off
+        float wet;               // w
+        float feedbackGain;      // g
+        float drive;             // saturation drive
+        double depthFrames;      // oscillator depth in frames: depth (s) × sampleRate
+        double rightPhaseOffset; // 1.7 × s4, the right oscillator's phase lead
+        double phaseIncrement;   // oscillator rate × 2π / sampleRate
     };
 
+    static constexpr float noControlsYet = -1.0f; // no E in [0, 1] equals it
+
+    Controls frameControls{};
+    float frameControlsMix = noControlsYet;
+
+public:
+    // Block-level fields used only by the processor's block code; the engine never touches them.
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGainSmoother{ 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGainSmoother{ 1.0f };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> engageSmoother{ 1.0f };
+
+private:
+    StereoFrame readReversedFrame (int offset, double modLeft, double modRight) const noexcept;
     void advanceMix() noexcept;
-    Controls computeControls() const noexcept;
+    const Controls& currentControls() noexcept;
+    Controls computeControls (float e) const noexcept;
     void runControlTick (const Controls& controls, double tempoBpm) noexcept;
     void switchSegmentOrRestartLoop (double modLeft, double modRight) noexcept;
     void switchSegment (double modLeft, double modRight) noexcept;
     void captureCrossfadeTail (double modLeft, double modRight, int length) noexcept;
     void recordFrame (float recordLeft, float recordRight) noexcept;
-    float processWetChannel (int channel, float reversed, const Controls& controls) noexcept;
-    void advanceOscillator (float rate) noexcept;
+    float filterWetChannel (int channel, float reversed, const Controls& controls) noexcept;
+    static float saturate (float x, float drive) noexcept;
+    void advanceOscillator (double phaseIncrement) noexcept;
 };

@@ -50,10 +50,7 @@ struct BiquadFilter
         return y;
     }
 
-    void reset() noexcept
-    {
-        x1 = x2 = y1 = y2 = 0.0f;
-    }
+    void reset() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
 
 private:
     struct Terms

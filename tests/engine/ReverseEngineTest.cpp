@@ -13,10 +13,11 @@
 
 namespace
 {
+constexpr double pi = juce::MathConstants<double>::pi;
 constexpr double rate48k = 48000.0;
 constexpr double tempo120 = 120.0;
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float infinity = std::numeric_limits<float>::infinity();
 
 std::uint32_t bitsOf (float x)
 {
@@ -54,7 +55,7 @@ struct StereoOutput
 };
 
 // Runs frames [first, first + count) of a stereo signal through the engine and collects the output.
-template <typename Signal>
+template<typename Signal>
 StereoOutput runStereo (ReverseEngine& engine, int first, int count, double tempo, Signal signal)
 {
     StereoOutput out;
@@ -132,7 +133,7 @@ TEST_P (BiquadCookbookTest, MatchesCookbookResponse)
     else
         filter.setHighPass (c.cutoff, c.rate);
 
-    const double w0 = 2.0 * M_PI * c.cutoff / c.rate;
+    const double w0 = 2.0 * pi * c.cutoff / c.rate;
     const double alpha = std::sin (w0) / 1.414;
     const double a0 = 1.0 + alpha;
     const double cosine = std::cos (w0);
@@ -145,19 +146,19 @@ TEST_P (BiquadCookbookTest, MatchesCookbookResponse)
     EXPECT_NEAR (filter.a1, -2.0 * cosine / a0, 2e-6);
     EXPECT_NEAR (filter.a2, (1.0 - alpha) / a0, 2e-6);
 
-    const double passBand = c.lowPass ? 0.0 : M_PI;
-    const double stopBand = c.lowPass ? M_PI : 0.0;
+    const double passBand = c.lowPass ? 0.0 : pi;
+    const double stopBand = c.lowPass ? pi : 0.0;
     EXPECT_NEAR (magnitudeAt (filter, passBand), 1.0, 1e-4);
     EXPECT_NEAR (magnitudeAt (filter, stopBand), 0.0, 1e-4);
     EXPECT_NEAR (magnitudeAt (filter, w0), 0.707, 1e-3);
 }
 
 INSTANTIATE_TEST_SUITE_P (Filters, BiquadCookbookTest,
-                          ::testing::Values (CookbookCase { true, 9000.0, 48000.0 },
-                                             CookbookCase { true, 1600.0, 48000.0 },
-                                             CookbookCase { true, 3200.0, 8000.0 },
-                                             CookbookCase { false, 65.0, 48000.0 },
-                                             CookbookCase { false, 65.0, 8000.0 }));
+                          ::testing::Values (CookbookCase{ true, 9000.0, 48000.0 },
+                                             CookbookCase{ true, 1600.0, 48000.0 },
+                                             CookbookCase{ true, 3200.0, 8000.0 },
+                                             CookbookCase{ false, 65.0, 48000.0 },
+                                             CookbookCase{ false, 65.0, 8000.0 }));
 
 // The running filter follows its coefficients: a low-pass settles on a step, a high-pass removes it,
 // and a sine at the cut-off comes out at Q times its amplitude.
@@ -183,7 +184,7 @@ TEST (BiquadFilterTest, ProcessSettlesToTheResponse)
 
     for (int n = 0; n < 48000; ++n)
     {
-        const auto y = lowPass.process ((float) std::sin (2.0 * M_PI * 1000.0 * n / 48000.0));
+        const auto y = lowPass.process ((float) std::sin (2.0 * pi * 1000.0 * n / 48000.0));
 
         if (n > 24000)
             peak = std::max (peak, std::abs (y));
@@ -269,15 +270,15 @@ TEST_P (ReverseEnginePrepareTest, SizesFollowClampedRate)
 
 INSTANTIATE_TEST_SUITE_P (
     Rates, ReverseEnginePrepareTest,
-    ::testing::Values (PrepareCase { 48000.0, 48000.0, 288000, 8648, 6721, 9000, 384, 9000.0 },
-                       PrepareCase { 44100.0, 44100.0, 264600, 7946, 6175, 8268, 352, 9000.0 },
-                       PrepareCase { 22500.0, 22500.0, 135000, 4058, 3151, 4218, 180, 9000.0 },
-                       PrepareCase { 22050.0, 22050.0, 132300, 3977, 3088, 4134, 176, 8820.0 },
-                       PrepareCase { 8000.0, 8000.0, 48000, 1448, 1120, 1500, 64, 3200.0 },
-                       PrepareCase { 1000.0, 8000.0, 48000, 1448, 1120, 1500, 64, 3200.0 },
-                       PrepareCase { 1.0e6, 384000.0, 2304000, 69128, 53761, 72000, 3072, 9000.0 },
-                       PrepareCase { (double) nan, 48000.0, 288000, 8648, 6721, 9000, 384, 9000.0 },
-                       PrepareCase { (double) -inf, 48000.0, 288000, 8648, 6721, 9000, 384, 9000.0 }));
+    ::testing::Values (PrepareCase{ 48000.0, 48000.0, 288000, 8648, 6721, 9000, 384, 9000.0 },
+                       PrepareCase{ 44100.0, 44100.0, 264600, 7946, 6175, 8268, 352, 9000.0 },
+                       PrepareCase{ 22500.0, 22500.0, 135000, 4058, 3151, 4218, 180, 9000.0 },
+                       PrepareCase{ 22050.0, 22050.0, 132300, 3977, 3088, 4134, 176, 8820.0 },
+                       PrepareCase{ 8000.0, 8000.0, 48000, 1448, 1120, 1500, 64, 3200.0 },
+                       PrepareCase{ 1000.0, 8000.0, 48000, 1448, 1120, 1500, 64, 3200.0 },
+                       PrepareCase{ 1.0e6, 384000.0, 2304000, 69128, 53761, 72000, 3072, 9000.0 },
+                       PrepareCase{ (double) notANumber, 48000.0, 288000, 8648, 6721, 9000, 384, 9000.0 },
+                       PrepareCase{ (double) -infinity, 48000.0, 288000, 8648, 6721, 9000, 384, 9000.0 }));
 
 TEST (ReverseEngineStateTest, StartsInFirstSegmentState)
 {
@@ -360,35 +361,27 @@ TEST_P (ReverseEngineSegmentLengthTest, FirstTickSetsSegmentLength)
 
 // The six beat steps at 120 BPM, each step's lower edge (E compared with single-precision constants:
 // 0.45f, 0.7f and 0.9f lie below their decimal values) and the value just below it.
-INSTANTIATE_TEST_SUITE_P (BeatSteps, ReverseEngineSegmentLengthTest,
-                          ::testing::Values (SegmentCase { 0.0f, 120.0, 6000 },
-                                             SegmentCase { 0.1f, 120.0, 6000 },
-                                             SegmentCase { std::nextafter (0.2f, 0.0f), 120.0, 6000 },
-                                             SegmentCase { 0.2f, 120.0, 12000 },
-                                             SegmentCase { 0.3f, 120.0, 12000 },
-                                             SegmentCase { std::nextafter (0.45f, 0.0f), 120.0, 12000 },
-                                             SegmentCase { 0.45f, 120.0, 18000 },
-                                             SegmentCase { 0.5f, 120.0, 18000 },
-                                             SegmentCase { 0.6f, 120.0, 24000 },
-                                             SegmentCase { 0.65f, 120.0, 24000 },
-                                             SegmentCase { 0.7f, 120.0, 36000 },
-                                             SegmentCase { 0.8f, 120.0, 36000 },
-                                             SegmentCase { std::nextafter (0.9f, 0.0f), 120.0, 36000 },
-                                             SegmentCase { 0.9f, 120.0, 48000 },
-                                             SegmentCase { 1.0f, 120.0, 48000 }));
+INSTANTIATE_TEST_SUITE_P (
+    BeatSteps, ReverseEngineSegmentLengthTest,
+    ::testing::Values (SegmentCase{ 0.0f, 120.0, 6000 }, SegmentCase{ 0.1f, 120.0, 6000 },
+                       SegmentCase{ std::nextafter (0.2f, 0.0f), 120.0, 6000 },
+                       SegmentCase{ 0.2f, 120.0, 12000 }, SegmentCase{ 0.3f, 120.0, 12000 },
+                       SegmentCase{ std::nextafter (0.45f, 0.0f), 120.0, 12000 },
+                       SegmentCase{ 0.45f, 120.0, 18000 }, SegmentCase{ 0.5f, 120.0, 18000 },
+                       SegmentCase{ 0.6f, 120.0, 24000 }, SegmentCase{ 0.65f, 120.0, 24000 },
+                       SegmentCase{ 0.7f, 120.0, 36000 }, SegmentCase{ 0.8f, 120.0, 36000 },
+                       SegmentCase{ std::nextafter (0.9f, 0.0f), 120.0, 36000 },
+                       SegmentCase{ 0.9f, 120.0, 48000 }, SegmentCase{ 1.0f, 120.0, 48000 }));
 
 // Tempo is clamped to [20, 400] BPM, and counts as 80 when not finite or not above 0; at 97 BPM a
 // quarter beat is 7422.68 frames, rounded to 7423.
-INSTANTIATE_TEST_SUITE_P (Tempo, ReverseEngineSegmentLengthTest,
-                          ::testing::Values (SegmentCase { 1.0f, 10.0, 288000 },
-                                             SegmentCase { 1.0f, 20.0, 288000 },
-                                             SegmentCase { 0.0f, 1000.0, 1800 },
-                                             SegmentCase { 0.0f, 400.0, 1800 },
-                                             SegmentCase { 0.0f, 97.0, 7423 },
-                                             SegmentCase { 0.0f, 0.0, 9000 },
-                                             SegmentCase { 0.0f, -120.0, 9000 },
-                                             SegmentCase { 0.0f, (double) nan, 9000 },
-                                             SegmentCase { 0.0f, (double) inf, 9000 }));
+INSTANTIATE_TEST_SUITE_P (
+    Tempo, ReverseEngineSegmentLengthTest,
+    ::testing::Values (SegmentCase{ 1.0f, 10.0, 288000 }, SegmentCase{ 1.0f, 20.0, 288000 },
+                       SegmentCase{ 0.0f, 1000.0, 1800 }, SegmentCase{ 0.0f, 400.0, 1800 },
+                       SegmentCase{ 0.0f, 97.0, 7423 }, SegmentCase{ 0.0f, 0.0, 9000 },
+                       SegmentCase{ 0.0f, -120.0, 9000 }, SegmentCase{ 0.0f, (double) notANumber, 9000 },
+                       SegmentCase{ 0.0f, (double) infinity, 9000 }));
 
 // The tick runs on the first frame and then every 64th: a tempo change shows at frame 64, and once
 // recording has begun it no longer reaches the segment being recorded.
@@ -438,13 +431,11 @@ TEST_P (ReverseEngineCutoffTest, TickSetsLowPassCutoff)
         expectSameCoefficients (filter, lowPassAt (c.cutoff, c.rate));
 }
 
-INSTANTIATE_TEST_SUITE_P (Cutoffs, ReverseEngineCutoffTest,
-                          ::testing::Values (CutoffCase { 48000.0, 0.0f, 9000.0 },
-                                             CutoffCase { 48000.0, 0.5f, 5300.0 },
-                                             CutoffCase { 48000.0, 1.0f, 1600.0 },
-                                             CutoffCase { 8000.0, 0.0f, 3200.0 },
-                                             CutoffCase { 8000.0, 0.3f, 3200.0 },
-                                             CutoffCase { 8000.0, 1.0f, 1600.0 }));
+INSTANTIATE_TEST_SUITE_P (
+    Cutoffs, ReverseEngineCutoffTest,
+    ::testing::Values (CutoffCase{ 48000.0, 0.0f, 9000.0 }, CutoffCase{ 48000.0, 0.5f, 5300.0 },
+                       CutoffCase{ 48000.0, 1.0f, 1600.0 }, CutoffCase{ 8000.0, 0.0f, 3200.0 },
+                       CutoffCase{ 8000.0, 0.3f, 3200.0 }, CutoffCase{ 8000.0, 1.0f, 1600.0 }));
 
 //==============================================================================
 // Segments, reversal and crossfades
@@ -499,10 +490,7 @@ protected:
         ASSERT_EQ (engine.writePos, segment);
     }
 
-    static StereoFrame rampFrame (int n)
-    {
-        return { ramp (n), -ramp (n) };
-    }
+    static StereoFrame rampFrame (int n) { return { ramp (n), -ramp (n) }; }
 
     // After the switch frame: readPos and fadePos are 1, so offset k reads segment frame 5998 − k.
     void expectReversedRamp()
@@ -611,7 +599,7 @@ TEST (ReverseEnginePlaybackTest, RestartsRepeatUntilLongSegmentCompletes)
         }
     }
 
-    const std::vector<int> expected { 6000, 12000, 18000, 24000, 30000, 36000, 42000, 48000, 54000 };
+    const std::vector<int> expected{ 6000, 12000, 18000, 24000, 30000, 36000, 42000, 48000, 54000 };
     EXPECT_EQ (runStarts, expected);
 }
 
@@ -645,8 +633,8 @@ TEST_P (ReverseEngineCrossfadeTest, LengthAtSwitch)
 }
 
 INSTANTIATE_TEST_SUITE_P (Switches, ReverseEngineCrossfadeTest,
-                          ::testing::Values (CrossfadeCase { 0.0f, 12000, 384, 384 },
-                                             CrossfadeCase { 1.0f, 6000, 6624, 2000 }));
+                          ::testing::Values (CrossfadeCase{ 0.0f, 12000, 384, 384 },
+                                             CrossfadeCase{ 1.0f, 6000, 6624, 2000 }));
 
 // Through the whole wet path: an impulse recorded at frame 1000 of a 6000-frame segment comes out near
 // frame 4999 of the backward run, not at frame 1000 of it as a forward replay would.
@@ -657,7 +645,9 @@ TEST (ReverseEnginePlaybackTest, OutputCarriesImpulseTimeReversed)
     holdMix (engine, 0.1f);
 
     const auto out = runStereo (engine, 0, 12000, tempo120,
-                                [] (int n) { return n == 1000 ? StereoFrame { 1.0f, 1.0f } : StereoFrame {}; });
+                                [] (int n) {
+                                    return n == 1000 ? StereoFrame{ 1.0f, 1.0f } : StereoFrame{};
+                                });
 
     for (const auto* channel : { &out.left, &out.right })
     {
@@ -786,10 +776,8 @@ TEST_P (ReverseEngineNonFiniteTest, CountsAsZero)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Values, ReverseEngineNonFiniteTest,
-                          ::testing::Values (NonFiniteCase { nan, 0, false },
-                                             NonFiniteCase { inf, 0, false },
-                                             NonFiniteCase { -inf, 1, false },
-                                             NonFiniteCase { nan, 1, false },
-                                             NonFiniteCase { nan, 0, true },
-                                             NonFiniteCase { -inf, 0, true }));
+INSTANTIATE_TEST_SUITE_P (
+    Inputs, ReverseEngineNonFiniteTest,
+    ::testing::Values (NonFiniteCase{ notANumber, 0, false }, NonFiniteCase{ infinity, 0, false },
+                       NonFiniteCase{ -infinity, 1, false }, NonFiniteCase{ notANumber, 1, false },
+                       NonFiniteCase{ notANumber, 0, true }, NonFiniteCase{ -infinity, 0, true }));
