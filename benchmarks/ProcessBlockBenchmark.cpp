@@ -1,0 +1,89 @@
+#include "engine/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+// The whole block path (gains, dry copy, engage crossfade, meters) at 48 kHz in 512-sample stereo
+// blocks, beside the engine alone on the same frames. The ratio of the two is the block path's overhead.
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int blocksPerSecond = (int) rate / blockSize;
+
+juce::AudioBuffer<float> testSignal()
+{
+    juce::AudioBuffer<float> audio (2, blockSize * blocksPerSecond);
+    juce::Random random (3);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
+
+    return audio;
+}
+
+void reportPerFrame (benchmark::State& state, int framesPerIteration)
+{
+    // Shown as seconds per frame ("20n" is 20 ns); real-time factor = 1 / (48000 x that).
+    const auto frames = (double) state.iterations() * framesPerIteration;
+    state.SetItemsProcessed ((int64_t) frames);
+    state.counters["time_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ProcessBlock (benchmark::State& state)
+{
+    EqAudioProcessor processor;
+    auto* mix = processor.apvts.getParameter ("reverse mix");
+    mix->setValueNotifyingHost ((float) state.range (0) / 100.0f);
+    processor.prepareToPlay (rate, blockSize);
+
+    const auto source = testSignal();
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, source, ch, position, blockSize);
+
+        processor.processBlock (block, midi);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        position = (position + blockSize) % source.getNumSamples();
+    }
+
+    reportPerFrame (state, blockSize);
+}
+
+void BM_EngineOnSameFrames (benchmark::State& state)
+{
+    ReverseEngine engine;
+    engine.prepare (rate);
+    engine.setMixTarget ((float) state.range (0) / 100.0f);
+
+    const auto source = testSignal();
+    juce::AudioBuffer<float> block (2, blockSize);
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, source, ch, position, blockSize);
+
+        float* left = block.getWritePointer (0);
+        float* right = block.getWritePointer (1);
+
+        for (int i = 0; i < blockSize; ++i)
+            engine.processFrame (left[i], right + i, 80.0);
+
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        position = (position + blockSize) % source.getNumSamples();
+    }
+
+    reportPerFrame (state, blockSize);
+}
+} // namespace
+
+BENCHMARK (BM_ProcessBlock)->Arg (0)->Arg (50)->Arg (100)->MinTime (1.0);
+BENCHMARK (BM_EngineOnSameFrames)->Arg (0)->Arg (50)->Arg (100)->MinTime (1.0);
