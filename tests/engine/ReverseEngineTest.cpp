@@ -308,22 +308,27 @@ TEST (ReverseEngineStateTest, StartsInFirstSegmentState)
     EXPECT_EQ (engine.diffusers[1].second.line.size(), 628u);
 }
 
-// A second prepare forgets all recorded audio, filter states, feedback, oscillator, mix and counters: the
-// engine then gives the same samples as a new one.
+// A second prepare, at another rate, forgets all recorded audio, filter states, feedback, oscillator, mix
+// and counters: the engine then gives the same samples as a new one.
 TEST (ReverseEngineStateTest, PrepareAgainBehavesLikeNewEngine)
 {
     ReverseEngine used;
-    used.prepare (rate48k);
-    used.setMixTarget (0.85f);
+    used.prepare (44100.0);
+    holdMix (used, 0.85f);
     runStereo (used, 0, 70001, 97.0, noiseFrame);
     ASSERT_GE (used.readBufferIndex, 0);
     used.prepare (rate48k);
 
+    // The mix glides up from 0 again.
+    EXPECT_EQ (used.smoothedMix, 0.0);
+    EXPECT_EQ (used.mixTarget, 0.0f);
+
     ReverseEngine fresh;
     fresh.prepare (rate48k);
 
+    // Held at the mix the used engine ran at, so nothing derived from the old rate may linger.
     for (auto* engine : { &used, &fresh })
-        engine->setMixTarget (0.85f);
+        holdMix (*engine, 0.85f);
 
     const auto a = runStereo (used, 0, 60000, 97.0, noiseFrame);
     const auto b = runStereo (fresh, 0, 60000, 97.0, noiseFrame);
@@ -373,14 +378,16 @@ INSTANTIATE_TEST_SUITE_P (
                        SegmentCase{ std::nextafter (0.9f, 0.0f), 120.0, 36000 },
                        SegmentCase{ 0.9f, 120.0, 48000 }, SegmentCase{ 1.0f, 120.0, 48000 }));
 
-// Tempo is clamped to [20, 400] BPM, and counts as 80 when not finite or not above 0; at 97 BPM a
-// quarter beat is 7422.68 frames, rounded to 7423.
+// Tempo is clamped to [20, 400] BPM, and counts as 80 when not finite or not above 0. Lengths are rounded
+// to the nearest frame, halves away from zero: a quarter beat is 7422.68 frames at 97 BPM (7423) and
+// exactly 2812.5 at 256 BPM (2813).
 INSTANTIATE_TEST_SUITE_P (
     Tempo, ReverseEngineSegmentLengthTest,
     ::testing::Values (SegmentCase{ 1.0f, 10.0, 288000 }, SegmentCase{ 1.0f, 20.0, 288000 },
                        SegmentCase{ 0.0f, 1000.0, 1800 }, SegmentCase{ 0.0f, 400.0, 1800 },
-                       SegmentCase{ 0.0f, 97.0, 7423 }, SegmentCase{ 0.0f, 0.0, 9000 },
-                       SegmentCase{ 0.0f, -120.0, 9000 }, SegmentCase{ 0.0f, (double) notANumber, 9000 },
+                       SegmentCase{ 0.0f, 97.0, 7423 }, SegmentCase{ 0.0f, 256.0, 2813 },
+                       SegmentCase{ 0.0f, 0.0, 9000 }, SegmentCase{ 0.0f, -120.0, 9000 },
+                       SegmentCase{ 0.0f, (double) notANumber, 9000 },
                        SegmentCase{ 0.0f, (double) infinity, 9000 }));
 
 // The tick runs on the first frame and then every 64th: a tempo change shows at frame 64, and once
@@ -605,7 +612,8 @@ TEST (ReverseEnginePlaybackTest, RestartsRepeatUntilLongSegmentCompletes)
 
 struct CrossfadeCase
 {
-    float mixAfterFirstFrame;
+    float mixFirstFrame, mixAfter;
+    double tempoAfter;
     int switchFrame;
     int maxCrossfadeLength, fadeLength;
 };
@@ -614,27 +622,32 @@ class ReverseEngineCrossfadeTest : public ::testing::TestWithParam<CrossfadeCase
 {
 };
 
-// Crossfade lengths at 120 BPM: between two 6000-frame segments at E = 0, min (384, 2000) = 384; with E
-// at 1 when a 6000-frame segment completes (the next 48000 frames), min (6624, 2000) = 2000.
+// The first frame fixes the first segment (at 120 BPM); the mix and tempo after it set the next one and
+// the crossfade limit at the switch.
 TEST_P (ReverseEngineCrossfadeTest, LengthAtSwitch)
 {
     const auto c = GetParam();
     ReverseEngine engine;
     engine.prepare (rate48k);
+    holdMix (engine, c.mixFirstFrame);
     runStereo (engine, 0, 1, tempo120, noiseFrame);
-    holdMix (engine, c.mixAfterFirstFrame);
-    runStereo (engine, 1, c.switchFrame - 1, tempo120, noiseFrame);
+    holdMix (engine, c.mixAfter);
+    runStereo (engine, 1, c.switchFrame - 1, c.tempoAfter, noiseFrame);
     ASSERT_EQ (engine.writePos, engine.segmentLength);
 
-    runStereo (engine, c.switchFrame, 1, tempo120, noiseFrame);
+    runStereo (engine, c.switchFrame, 1, c.tempoAfter, noiseFrame);
     EXPECT_EQ (engine.maxCrossfadeLength, c.maxCrossfadeLength);
     EXPECT_EQ (engine.fadeLength, c.fadeLength);
     EXPECT_EQ (engine.fadePos, 1);
 }
 
+// Between two 6000-frame segments at E = 0: min (384, 6000 / 3) = 384. E at 1 when a 6000-frame segment
+// completes (the next 48000 frames): min (6624, 6000 / 3) = 2000. A 48000-frame segment at E = 1 followed
+// by a shorter one (two beats at 400 BPM, 14400 frames): the shorter length counts, min (6624, 4800).
 INSTANTIATE_TEST_SUITE_P (Switches, ReverseEngineCrossfadeTest,
-                          ::testing::Values (CrossfadeCase{ 0.0f, 12000, 384, 384 },
-                                             CrossfadeCase{ 1.0f, 6000, 6624, 2000 }));
+                          ::testing::Values (CrossfadeCase{ 0.0f, 0.0f, 120.0, 12000, 384, 384 },
+                                             CrossfadeCase{ 0.0f, 1.0f, 120.0, 6000, 6624, 2000 },
+                                             CrossfadeCase{ 1.0f, 1.0f, 400.0, 48000, 6624, 4800 }));
 
 // Through the whole wet path: an impulse recorded at frame 1000 of a 6000-frame segment comes out near
 // frame 4999 of the backward run, not at frame 1000 of it as a forward replay would.
@@ -663,8 +676,140 @@ TEST (ReverseEnginePlaybackTest, OutputCarriesImpulseTimeReversed)
     }
 }
 
+// The recorded frame is input plus feedback clamped to ±8, which bounds the feedback loop.
+TEST (ReverseEnginePlaybackTest, RecordedFrameIsClampedToEight)
+{
+    ReverseEngine engine;
+    engine.prepare (rate48k);
+    const float inputs[] = { 100.0f, -100.0f, 8.5f, -3.0f, 7.99f };
+
+    for (int n = 0; n < 5; ++n)
+        runStereo (engine, n, 1, tempo120, [&] (int) { return StereoFrame{ inputs[n], -inputs[n] }; });
+
+    const float expected[] = { 8.0f, -8.0f, 8.0f, -3.0f, 7.99f };
+
+    for (int n = 0; n < 5; ++n)
+    {
+        const auto& recorded = engine.segmentBuffers[0][(size_t) (engine.historyLength + n)];
+        EXPECT_EQ (recorded.left, expected[n]) << "frame " << n;
+        EXPECT_EQ (recorded.right, -expected[n]) << "frame " << n;
+    }
+}
+
 //==============================================================================
 // Output blend
+
+// The wet signals X and Y, recovered from the output as (out − (1 − w)·in) / w.
+struct WetPair
+{
+    double x, y;
+};
+
+WetPair recoverWet (const StereoFrame& in, const StereoFrame& out, double w)
+{
+    return { (out.left - (1.0 - w) * in.left) / w, (out.right - (1.0 - w) * in.right) / w };
+}
+
+struct FeedbackCase
+{
+    float mix;
+    double gain, crossFeed;
+};
+
+class ReverseEngineFeedbackTest : public ::testing::TestWithParam<FeedbackCase>
+{
+};
+
+// What is fed back is the wet pair, cross-fed by c = 0.22 × s4 and scaled by the feedback gain g, with
+// X and Y taken from the output. The expected g and c are worked out by hand for each E.
+TEST_P (ReverseEngineFeedbackTest, FeedsBackCrossFedWetTimesGain)
+{
+    const auto c = GetParam();
+    ReverseEngine engine;
+    engine.prepare (rate48k);
+    holdMix (engine, c.mix);
+    const double w = (2.0 - c.mix) * (c.mix * 0.62);
+    int checked = 0;
+
+    for (int n = 0; n < 60000; ++n)
+    {
+        const auto in = noiseFrame (n);
+        auto out = in;
+        engine.processFrame (out.left, &out.right, tempo120);
+
+        if (engine.readBufferIndex < 0)
+            continue;
+
+        const auto wet = recoverWet (in, out, w);
+        const double expectedLeft = ((1.0 - c.crossFeed) * wet.x + c.crossFeed * wet.y) * c.gain;
+        const double expectedRight = ((1.0 - c.crossFeed) * wet.y + c.crossFeed * wet.x) * c.gain;
+        ASSERT_NEAR (engine.feedback[0], expectedLeft, 2e-5) << "frame " << n;
+        ASSERT_NEAR (engine.feedback[1], expectedRight, 2e-5) << "frame " << n;
+        ++checked;
+    }
+
+    EXPECT_GT (checked, 10000);
+}
+
+// g = (E × 0.5) × E + 0.08 + s3 × 0.28 and c = s4 × 0.22, with s3 = S ((E − 0.5) × 2) and
+// s4 = S ((E − 0.2) / 0.6): at E = 0.1 both curves are 0; at 0.5 s3 is 0 and s4 is 0.5; at 0.8 s3 is
+// S (0.6) = 0.648 and s4 is 1.
+INSTANTIATE_TEST_SUITE_P (Mixes, ReverseEngineFeedbackTest,
+                          ::testing::Values (FeedbackCase{ 0.1f, 0.085, 0.0 },
+                                             FeedbackCase{ 0.5f, 0.205, 0.11 },
+                                             FeedbackCase{ 0.8f, 0.58144, 0.22 },
+                                             FeedbackCase{ 1.0f, 0.86, 0.22 }));
+
+// The two wet channels sway against each other with the oscillator: fed the same signal, the left wet
+// channel is louder than the right while the oscillator's sine is high and quieter while it is low (gains
+// 1 ± 0.12 around 0.88 at E = 1). Measured over two oscillator periods (0.06 Hz at E = 1).
+TEST (ReverseEngineOutputTest, WetChannelsSwayAgainstEachOther)
+{
+    ReverseEngine engine;
+    engine.prepare (rate48k);
+    holdMix (engine, 1.0f);
+
+    constexpr int window = 4800;
+    const double w = 0.62;
+    double sumHigh = 0.0, sumLow = 0.0;
+    int countHigh = 0, countLow = 0;
+
+    for (int start = 0; start < 48000 * 34; start += window)
+    {
+        const double sine = std::sin (engine.lfoPhase);
+        double energyLeft = 0.0, energyRight = 0.0;
+
+        for (int n = start; n < start + window; ++n)
+        {
+            const StereoFrame in{ noise (n, 0), noise (n, 0) };
+            auto out = in;
+            engine.processFrame (out.left, &out.right, tempo120);
+            const auto wet = recoverWet (in, out, w);
+            energyLeft += wet.x * wet.x;
+            energyRight += wet.y * wet.y;
+        }
+
+        if (start < 48000 * 2 || energyRight <= 0.0)
+            continue;
+
+        const double logRatio = 0.5 * std::log (energyLeft / energyRight);
+
+        if (sine > 0.7)
+        {
+            sumHigh += logRatio;
+            ++countHigh;
+        }
+        else if (sine < -0.7)
+        {
+            sumLow += logRatio;
+            ++countLow;
+        }
+    }
+
+    ASSERT_GT (countHigh, 20);
+    ASSERT_GT (countLow, 20);
+    EXPECT_GT (sumHigh / countHigh - sumLow / countLow, 0.3);
+}
 
 class ReverseEngineMixZeroTest : public ::testing::TestWithParam<float>
 {
