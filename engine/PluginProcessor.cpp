@@ -10,8 +10,10 @@ EqAudioProcessor::EqAudioProcessor()
     , apvts (*this, nullptr, "ReverseQuellos", buildParameterLayout())
 {
     auto state = apvts.state;
-    state.setProperty ("presetName", "Default", nullptr);
+    state.setProperty (Service::PresetManager::presetNameProperty, "Default", nullptr);
     state.setProperty ("version", "1.0.0", nullptr);
+
+    presetManager = std::make_unique<Service::PresetManager> (apvts);
 
     reverseMixValue = apvts.getRawParameterValue (ParameterIds::reverseMix);
     inputGainValue = apvts.getRawParameterValue (ParameterIds::inputGain);
@@ -92,19 +94,6 @@ const juce::String EqAudioProcessor::getProgramName (int)
 
 void EqAudioProcessor::changeProgramName (int, const juce::String&)
 {
-}
-
-void EqAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void EqAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 // Mono to mono, mono to stereo and stereo to stereo; nothing else, and never stereo folded to mono.

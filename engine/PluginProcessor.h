@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/PresetManager.h"
 #include "engine/ReverseEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <memory>
 
 // The plug-in's audio processor and the root object of every instance. It owns the parameter state, and
 // hands the host its fixed answers: name, tail, MIDI, programs and the accepted bus layouts.
@@ -56,6 +58,7 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<double> uiScale { 0.75 };
+    std::unique_ptr<Service::PresetManager> presetManager;
 
     std::atomic<float>* reverseMixValue = nullptr;
     std::atomic<float>* inputGainValue = nullptr;
@@ -69,6 +72,25 @@ public:
     std::atomic<float> inputLevelDb { -100.0f };
     std::atomic<float> outputLevelDb { -100.0f };
 
+    // True while a restored UI scale waits for the message thread to hand it to the open editor.
+    bool isScaleHandOverPending() const noexcept { return scaleHandOver.isUpdatePending(); }
+
 private:
+    // Hands the UI scale to the open editor, if there is one; message thread only.
+    void applyScaleToOpenEditor();
+
+    // Carries a scale restored on another thread over to the message thread; a hand-over still pending
+    // when the processor goes is cancelled with it.
+    struct ScaleHandOver final : public juce::AsyncUpdater
+    {
+        explicit ScaleHandOver (EqAudioProcessor& owner) : processor (owner) {}
+        ~ScaleHandOver() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { processor.applyScaleToOpenEditor(); }
+
+        EqAudioProcessor& processor;
+    };
+
+    ScaleHandOver scaleHandOver { *this };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqAudioProcessor)
 };
