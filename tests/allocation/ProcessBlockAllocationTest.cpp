@@ -45,10 +45,7 @@ TEST (AudioThreadAllocation, ProcessBlockAllocatesNothing)
             SCOPED_TRACE (juce::String (layout.name) + ", block " + juce::String (blockSize));
 
             EqAudioProcessor processor;
-            juce::AudioProcessor::BusesLayout buses;
-            buses.inputBuses.add (layout.in);
-            buses.outputBuses.add (layout.out);
-            ASSERT_TRUE (processor.setBusesLayout (buses));
+            ASSERT_TRUE (processor.setBusesLayout (makeLayout (layout.in, layout.out)));
 
             FixedTempoPlayHead playHead;
             processor.setPlayHead (&playHead);
@@ -59,7 +56,8 @@ TEST (AudioThreadAllocation, ProcessBlockAllocatesNothing)
             juce::MidiBuffer midi;
             long allocations = 0;
 
-            for (int start = 0, index = 0; start + blockSize <= source.getNumSamples(); start += blockSize, ++index)
+            for (int start = 0, index = 0; start + blockSize <= source.getNumSamples();
+                 start += blockSize, ++index)
             {
                 // Automation at every block: the mix sweeps through every segment length, the gains and
                 // the engage switch move, the host bypasses now and then and the tempo changes.

@@ -53,7 +53,7 @@ TEST_F (BlockProcessing, DisengagedOrBypassedOutputEqualsTheInputAfterTheEngageR
         bool hostBypass;
     };
 
-    for (const auto& c : { Case { "engaged off", true, false }, Case { "host bypass", false, true } })
+    for (const auto& c : { Case{ "engaged off", true, false }, Case{ "host bypass", false, true } })
     {
         SCOPED_TRACE (c.name);
         EqAudioProcessor p;
@@ -93,7 +93,8 @@ TEST_F (BlockProcessing, AGainChangeRampsLinearlyOverTwoTenthsOfASecond)
     const int ramp = (int) std::floor (0.2 * rate); // 9600 samples
     // The smoother adds its step once per sample, so single-precision drift of a few steps is allowed.
     for (int i : { 0, ramp / 4, ramp / 2, ramp - 2 })
-        EXPECT_NEAR (audio.getSample (0, i) / 0.5f, 1.0f + (target - 1.0f) * (float) (i + 1) / (float) ramp, 1.0e-3f)
+        EXPECT_NEAR (audio.getSample (0, i) / 0.5f, 1.0f + (target - 1.0f) * (float) (i + 1) / (float) ramp,
+                     1.0e-3f)
             << i;
 
     EXPECT_FLOAT_EQ (audio.getSample (0, ramp - 1), 0.5f * target);
@@ -141,11 +142,8 @@ TEST_F (BlockProcessing, LongBlocksRunInChunksWithTheSameResult)
 
 TEST_F (BlockProcessing, MonoInputIsCopiedToBothChannelsBeforeProcessing)
 {
-    using Set = juce::AudioChannelSet;
-    juce::AudioProcessor::BusesLayout monoToStereo;
-    monoToStereo.inputBuses.add (Set::mono());
-    monoToStereo.outputBuses.add (Set::stereo());
-    ASSERT_TRUE (processor.setBusesLayout (monoToStereo));
+    ASSERT_TRUE (processor.setBusesLayout (
+        makeLayout (juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo())));
 
     EqAudioProcessor stereo;
 
@@ -253,7 +251,8 @@ TEST_F (BlockProcessing, TempoFollowsThePlayHeadAndFallsBack)
     prepare();
     EXPECT_EQ (processor.hostTempo, 80.0);
 
-    auto run = [this] {
+    auto run = [this]
+    {
         auto audio = noise (2, 64);
         processInBlocks (processor, audio, 64);
         return processor.hostTempo;
@@ -266,7 +265,8 @@ TEST_F (BlockProcessing, TempoFollowsThePlayHeadAndFallsBack)
 
     playHead.bpm = 97.0;
     run();
-    for (double bad : { 0.0, -10.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    for (double bad :
+         { 0.0, -10.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
     {
         playHead.bpm = bad;
         EXPECT_EQ (run(), 97.0) << bad;

@@ -1,4 +1,4 @@
-#include "engine/PluginProcessor.h"
+#include "tests/support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 namespace
 {
 using Set = juce::AudioChannelSet;
+using TestSupport::makeLayout;
 
 struct LayoutCase
 {
@@ -14,14 +15,6 @@ struct LayoutCase
     Set in, out;
     bool accepted;
 };
-
-juce::AudioProcessor::BusesLayout makeLayout (const Set& in, const Set& out)
-{
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (in);
-    layout.outputBuses.add (out);
-    return layout;
-}
 } // namespace
 
 TEST (BusLayout, AcceptsExactlyMonoAndStereoPairs)

@@ -17,8 +17,19 @@ inline void setParameter (EqAudioProcessor& processor, const char* id, float rea
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
 }
 
+// A layout of one main input bus and one main output bus.
+inline juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in,
+                                                     const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
 // Uniform noise in [-amplitude, amplitude] from a fixed seed.
-inline juce::AudioBuffer<float> noise (int channels, int samples, float amplitude = 0.5f, juce::int64 seed = 1)
+inline juce::AudioBuffer<float> noise (int channels, int samples, float amplitude = 0.5f,
+                                       juce::int64 seed = 1)
 {
     juce::Random random (seed);
     juce::AudioBuffer<float> buffer (channels, samples);
@@ -39,7 +50,8 @@ inline void processInBlocks (EqAudioProcessor& processor, juce::AudioBuffer<floa
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
         const int length = juce::jmin (blockSize, audio.getNumSamples() - start);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
+                                        length);
 
         if (bypassed)
             processor.processBlockBypassed (block, midi);
@@ -54,7 +66,7 @@ class FixedTempoPlayHead : public juce::AudioPlayHead
 public:
     juce::Optional<PositionInfo> getPosition() const override
     {
-        if (! hasPosition)
+        if (!hasPosition)
             return {};
 
         PositionInfo info;
