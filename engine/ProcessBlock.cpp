@@ -114,6 +114,16 @@ void EqAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool bypa
     {
         const int length = juce::jmin (numSamples - start, dryBuffer.getNumSamples());
 
+        // A non-finite input sample counts as silence on the dry path too, not only in the engine:
+        // the blend would otherwise turn it into NaN even at full engage, as 0 x NaN is NaN.
+        for (int ch = 0; ch < count; ++ch)
+        {
+            float* samples = buffer.getWritePointer (ch, start);
+
+            for (int i = 0; i < length; ++i)
+                samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        }
+
         for (int ch = 0; ch < count; ++ch)
             dryBuffer.copyFrom (ch, 0, buffer, ch, start, length);
 
