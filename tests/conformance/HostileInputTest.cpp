@@ -1,0 +1,234 @@
+#include "tests/conformance/support/HostedPlugin.h"
+#include "tests/conformance/support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+// Input that hosts do deliver: non-finite samples from a broken plug-in upstream, denormal tails, and
+// full-scale square waves, through the built bundle.
+
+namespace
+{
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+constexpr float denormal = 1.0e-40f;
+
+struct Settings
+{
+    float mix;
+    float inputGain;  // normalised
+    float outputGain; // normalised
+    float engaged;
+};
+
+// Off, light, full strength; the last with every gain at its maximum.
+const Settings settingsToTry[] = { { 0.0f, 0.5f, 0.5f, 1.0f },
+                                   { 0.4f, 0.5f, 0.5f, 1.0f },
+                                   { 1.0f, 0.5f, 0.5f, 1.0f },
+                                   { 1.0f, 1.0f, 1.0f, 1.0f },
+                                   { 0.8f, 1.0f, 1.0f, 0.0f } };
+
+std::unique_ptr<juce::AudioPluginInstance> pluginWith (const Settings& settings, int blockSize = 256)
+{
+    auto plugin = Conformance::loadUnprepared();
+
+    if (plugin != nullptr)
+    {
+        Conformance::setNormalised (*plugin, "Reverse", settings.mix);
+        Conformance::setNormalised (*plugin, "Input Level", settings.inputGain);
+        Conformance::setNormalised (*plugin, "Output Level", settings.outputGain);
+        Conformance::setNormalised (*plugin, "Engage", settings.engaged);
+        plugin->prepareToPlay (48000.0, blockSize);
+    }
+
+    return plugin;
+}
+
+juce::String describe (const Settings& s)
+{
+    return "mix " + juce::String (s.mix) + ", gains " + juce::String (s.inputGain) + "/" +
+           juce::String (s.outputGain) + ", engaged " + juce::String (s.engaged);
+}
+
+// Noise with a stretch of the given value on both channels, or on the right channel alone.
+juce::AudioBuffer<float> noiseWithStretchOf (float value, bool rightOnly)
+{
+    auto audio = Conformance::noise (2, 60000, 0.3f, 5);
+
+    for (int i = 12000; i < 12000 + 3000; ++i)
+    {
+        audio.setSample (1, i, value);
+
+        if (!rightOnly)
+            audio.setSample (0, i, value);
+    }
+
+    // Single samples scattered through the rest, as a glitching source upstream gives them.
+    for (int i = 20000; i < 60000; i += 997)
+        audio.setSample (i % 2, i, value);
+
+    return audio;
+}
+} // namespace
+
+TEST (HostileInput, NonFiniteSamplesAreHeardAsSilence)
+{
+    // Whatever the settings, a NaN or infinite input sample counts as 0: the output is exactly what the
+    // same input with zeros in those places gives, so nothing non-finite leaves the plug-in and nothing
+    // of it lingers in the effect's memory.
+    for (const auto& settings : settingsToTry)
+    {
+        for (bool rightOnly : { false, true })
+        {
+            auto expected = noiseWithStretchOf (0.0f, rightOnly);
+            auto reference = pluginWith (settings);
+            ASSERT_NE (reference, nullptr);
+            Conformance::processInBlocks (*reference, expected, { 256 });
+
+            for (float value : { notANumber, inf, -inf })
+            {
+                auto audio = noiseWithStretchOf (value, rightOnly);
+                auto plugin = pluginWith (settings);
+                ASSERT_NE (plugin, nullptr);
+                Conformance::processInBlocks (*plugin, audio, { 256 });
+
+                const auto scan = Conformance::scan (audio);
+                EXPECT_TRUE (scan.allFinite)
+                    << value << ", " << describe (settings) << ": channel " << scan.firstNonFiniteChannel
+                    << ", sample " << scan.firstNonFiniteSample;
+                EXPECT_EQ (Conformance::firstDifference (audio, expected), -1)
+                    << value << ", " << describe (settings) << (rightOnly ? ", right only" : "");
+            }
+        }
+    }
+}
+
+TEST (HostileInput, DenormalAndFullScaleInputStaysFiniteAndBounded)
+{
+    struct Case
+    {
+        const char* name;
+        juce::AudioBuffer<float> input;
+        float limitAtUnityGains;
+    };
+
+    Case cases[] = {
+        { "denormals", Conformance::squareWave (2, 48000, 100, denormal), 1.0e-6f },
+        { "full-scale square, 240 Hz", Conformance::squareWave (2, 48000, 100), 2.0f },
+        { "full-scale square, 12 kHz", Conformance::squareWave (2, 48000, 2), 2.0f },
+        { "full-scale square at Nyquist", Conformance::squareWave (2, 48000, 1), 2.0f },
+        { "full-scale DC", Conformance::squareWave (2, 48000, 1 << 30), 2.0f },
+    };
+
+    for (const auto& settings : settingsToTry)
+    {
+        const bool unityGains = settings.inputGain == 0.5f && settings.outputGain == 0.5f;
+
+        for (const auto& c : cases)
+        {
+            auto audio = c.input;
+            auto plugin = pluginWith (settings);
+            ASSERT_NE (plugin, nullptr);
+            Conformance::processInBlocks (*plugin, audio, { 256 });
+
+            const auto scan = Conformance::scan (audio);
+            EXPECT_TRUE (scan.allFinite) << c.name << ", " << describe (settings);
+            EXPECT_LT (scan.peak, unityGains ? c.limitAtUnityGains : Conformance::runawayLimit)
+                << c.name << ", " << describe (settings);
+        }
+    }
+}
+
+TEST (HostileInput, ADenormalFadeCostsNoMoreThanNormalAudio)
+{
+    // A long fade to silence takes the input, and with it the effect's filters, diffusers and feedback,
+    // into the denormal range, where unflushed arithmetic is many times slower. One instance fades from
+    // -60 dBFS to below the smallest normal float, slowly enough for the feedback (light at this mix)
+    // to follow; then, while the fade goes on down through the denormal range, its blocks are timed in
+    // alternation with blocks of normal audio through a second instance, so both see the same machine
+    // load. The medians of each round are compared and the best round is kept: noise only ever makes a
+    // round look worse.
+    constexpr int blockSize = 512;
+    constexpr int fadeInBlocks = 1500;
+    constexpr int blocksPerRound = 60;
+    constexpr int rounds = 7;
+    constexpr int timedBlocks = blocksPerRound * rounds;
+
+    auto normal = pluginWith ({ 0.3f, 0.5f, 0.5f, 1.0f }, blockSize);
+    auto fading = pluginWith ({ 0.3f, 0.5f, 0.5f, 1.0f }, blockSize);
+    ASSERT_NE (normal, nullptr);
+    ASSERT_NE (fading, nullptr);
+
+    Conformance::TempoPlayHead playHead;
+    normal->setPlayHead (&playHead);
+    fading->setPlayHead (&playHead);
+    juce::MidiBuffer midi;
+
+    const auto source = Conformance::noise (2, blockSize, 0.5f, 9);
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    // The fade's level for block b: 10^-3 at the start, 10^-38 when the timing starts, 10^-45 at the end.
+    const auto fadeBlock = [&] (int b)
+    {
+        const double exponent = b < fadeInBlocks ? -3.0 - 35.0 * b / fadeInBlocks
+                                                 : -38.0 - 7.0 * (b - fadeInBlocks) / timedBlocks;
+        const auto level = std::pow (10.0, exponent);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (ch, i, (float) (level * source.getSample (ch, i)));
+    };
+
+    const auto timeBlock = [&] (juce::AudioPluginInstance& plugin)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        plugin.processBlock (block, midi);
+        return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+    };
+
+    const auto median = [] (std::vector<double> values)
+    {
+        std::nth_element (values.begin(), values.begin() + (long) values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+
+    for (int b = 0; b < fadeInBlocks; ++b)
+    {
+        block.makeCopyOf (source);
+        normal->processBlock (block, midi);
+        fadeBlock (b);
+        fading->processBlock (block, midi);
+    }
+
+    double bestRatio = std::numeric_limits<double>::infinity();
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::vector<double> normalTimes, fadeTimes;
+
+        for (int b = 0; b < blocksPerRound; ++b)
+        {
+            block.makeCopyOf (source);
+            normalTimes.push_back (timeBlock (*normal));
+
+            fadeBlock (fadeInBlocks + round * blocksPerRound + b);
+            ASSERT_LT (block.getMagnitude (0, blockSize), std::numeric_limits<float>::min());
+            fadeTimes.push_back (timeBlock (*fading));
+            ASSERT_TRUE (Conformance::scan (block).allFinite);
+        }
+
+        bestRatio = std::min (bestRatio, median (fadeTimes) / median (normalTimes));
+    }
+
+    normal->setPlayHead (nullptr);
+    fading->setPlayHead (nullptr);
+
+    std::cout << "denormal fade / normal audio, median time per block: " << bestRatio << "\n";
+    RecordProperty ("denormalTimeRatio", juce::String (bestRatio, 3).toStdString());
+    EXPECT_LT (bestRatio, 3.0);
+}
