@@ -10,3 +10,4 @@ else()
 endif()
 
 message(STATUS "Building against JUCE ${JUCE_VERSION}")
+set(TQ_JUCE_VERSION "${JUCE_VERSION}" CACHE INTERNAL "The JUCE version this build folder uses")

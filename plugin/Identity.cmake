@@ -61,5 +61,7 @@ target_link_libraries(TorvaneQuellos
         juce::juce_gui_basics
     PUBLIC
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags
         juce::juce_recommended_warning_flags)
+
+include(Lto)
+tq_use_bundle_lto(TorvaneQuellos TorvaneQuellos_VST3 TorvaneQuellos_AAX)

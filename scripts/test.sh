@@ -1,25 +1,103 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test through CTest: first the Release build, then the same tests
-# built with AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of their own.
-# TQ_SKIP_SANITIZERS=1 runs the Release stage only.
+# Builds and runs every test through CTest, stage by stage:
+#   format   every source file is formatted as .clang-format says (Debian's clang-format)
+#   release  Release build on Debian's JUCE 7: unit, host, conformance and allocation tests
+#   asan     the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   tsan     the suites that race threads (conformance, in-process) under ThreadSanitizer
+#   juce8    Release build against JUCE 8.0.12, unpacked from ../shared/juce into a scratch folder
+# TQ_STAGES picks stages (TQ_STAGES="format release"). Without a display the tests run under xvfb-run, so
+# the real-window tests run too. Nothing is retried: a test that fails once fails its stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$PWD"
 jobs="$(nproc)"
+stages="${TQ_STAGES:-format release asan tsan juce8}"
+juce8_archive="${TQ_JUCE8_ARCHIVE:-$root/../shared/juce/juce-8.0.12.tar.xz}"
+summary=()
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build --parallel "$jobs"
-# A few editor tests wait on real 5-second timers; under a loaded machine one may miss its moment, so a
-# failing test gets one more try before the stage fails.
-ctest --test-dir build --output-on-failure --parallel "$jobs" --repeat until-pass:2
+# ctest for a preset, under a virtual X display when there is no real one.
+run_ctest() {
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$@" --parallel "$jobs"
+    else
+        ctest --preset "$@" --parallel "$jobs"
+    fi
+}
 
-if [ "${TQ_SKIP_SANITIZERS:-0}" = 1 ]; then
-    exit 0
-fi
+# Configures, builds (all targets, or the ones given after the preset) and tests one preset.
+build_and_test() {
+    local preset="$1"
+    shift
+    cmake --preset "$preset"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_SANITIZE=address,undefined \
-    -DTQ_BUILD_BENCHMARKS=OFF
-cmake --build build-asan --parallel "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
-    ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --repeat until-pass:2
+    if [ $# -gt 0 ]; then
+        cmake --build --preset "$preset" --parallel "$jobs" --target "$@"
+    else
+        cmake --build --preset "$preset" --parallel "$jobs"
+    fi
+}
+
+stage_format() {
+    bash scripts/format.sh --check
+}
+
+stage_release() {
+    build_and_test release
+    run_ctest release
+}
+
+stage_asan() {
+    build_and_test asan
+    run_ctest asan
+}
+
+stage_tsan() {
+    build_and_test tsan TorvaneQuellosConformanceTests TorvaneQuellosConformanceInProcessTests
+    run_ctest tsan --label-regex conformance
+}
+
+# JUCE 8 comes as an archive beside the repository; it is unpacked outside the repository, once.
+stage_juce8() {
+    if [ ! -f "$juce8_archive" ]; then
+        if [ "${CI:-}" = true ]; then
+            echo "JUCE 8 archive not found: $juce8_archive" >&2
+            return 1
+        fi
+        echo "skipped: no JUCE 8 archive at $juce8_archive"
+        return 0
+    fi
+
+    local scratch="${TMPDIR:-/tmp}/torvane-quellos-juce8"
+    local stamp="$scratch/.unpacked-from"
+
+    if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$(stat -c '%n %s %Y' "$juce8_archive")" ]; then
+        rm -rf "$scratch"
+        mkdir -p "$scratch"
+        tar -xJf "$juce8_archive" -C "$scratch"
+        stat -c '%n %s %Y' "$juce8_archive" > "$stamp"
+    fi
+
+    TQ_JUCE_SOURCE_DIR="$scratch/juce-8.0.12" build_and_test juce8
+    run_ctest juce8
+}
+
+# The JUCE version a build folder was configured with.
+juce_version_of() {
+    sed -n 's/^TQ_JUCE_VERSION:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null
+}
+
+for stage in $stages; do
+    echo "=== stage $stage ==="
+    start=$SECONDS
+    "stage_$stage"
+    line="$stage: $((SECONDS - start)) s"
+    case "$stage" in
+        release) line+=" (JUCE $(juce_version_of build))" ;;
+        asan | tsan | juce8) line+=" (JUCE $(juce_version_of "build-$stage"))" ;;
+    esac
+    echo "=== $line ==="
+    summary+=("$line")
+done
+
+echo "=== all stages passed ==="
+printf '  %s\n' "${summary[@]}"

@@ -1,3 +1,4 @@
+#include "tests/conformance/support/HostAudioThread.h"
 #include "tests/conformance/support/HostedPlugin.h"
 #include "tests/conformance/support/RepeatingThread.h"
 #include "tests/conformance/support/Signals.h"
@@ -89,27 +90,9 @@ TEST_F (HostEditor, OpensAndClosesAgainAndAgainWhileAudioRunsAtEachSize)
 {
     auto plugin = Conformance::loadPrepared (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
-    Conformance::TempoPlayHead playHead;
-    plugin->setPlayHead (&playHead);
-    std::atomic<bool> outputSound{ true };
 
     {
-        const auto source = Conformance::noise (2, 256, 0.9f, 14);
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-
-        Conformance::RepeatingThread audio (
-            [&]
-            {
-                block.makeCopyOf (source, true);
-                plugin->processBlock (block, midi);
-
-                if (!Conformance::scan (block).allFinite)
-                    outputSound = false;
-
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-            });
-
+        Conformance::HostAudioThread audio (*plugin, { 256, 0.9f, 14, std::chrono::milliseconds (1) });
         juce::Random random (3);
         const auto& parameters = plugin->getParameters();
 
@@ -140,10 +123,11 @@ TEST_F (HostEditor, OpensAndClosesAgainAndAgainWhileAudioRunsAtEachSize)
                 EXPECT_EQ (plugin->getActiveEditor(), nullptr);
             }
         }
-    }
 
-    plugin->setPlayHead (nullptr);
-    EXPECT_TRUE (outputSound.load());
+        automation.stop();
+        audio.stop();
+        EXPECT_TRUE (audio.outputStayedSound());
+    }
 }
 
 TEST_F (HostEditor, SeveralInstancesShowTheirOwnWindowsAtOnce)

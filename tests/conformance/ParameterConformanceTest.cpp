@@ -1,4 +1,5 @@
 #include "tests/conformance/support/HostedPlugin.h"
+#include "tests/conformance/support/HostAudioThread.h"
 #include "tests/conformance/support/RepeatingThread.h"
 #include "tests/conformance/support/Signals.h"
 
@@ -217,30 +218,9 @@ TEST (HostParameters, ParametersWrittenFromAnotherThreadWhileAudioRuns)
     // can while the audio thread processes; the host's message thread reads the values as text.
     auto plugin = Conformance::loadPrepared (48000.0, 64);
     ASSERT_NE (plugin, nullptr);
-    Conformance::TempoPlayHead playHead;
-    plugin->setPlayHead (&playHead);
-
-    std::atomic<bool> outputSound{ true };
-    std::atomic<int> audioBlocks{ 0 };
 
     {
-        const auto source = Conformance::noise (2, 64, 0.5f, 4);
-        juce::AudioBuffer<float> block (2, 64);
-        juce::MidiBuffer midi;
-
-        Conformance::RepeatingThread audio (
-            [&]
-            {
-                block.makeCopyOf (source, true);
-                plugin->processBlock (block, midi);
-                const auto scan = Conformance::scan (block);
-
-                if (!scan.allFinite || scan.peak >= Conformance::runawayLimit)
-                    outputSound = false;
-
-                ++audioBlocks;
-            });
-
+        Conformance::HostAudioThread audio (*plugin, { 64, 0.5f, 4 });
         juce::Random random (21);
         const float specials[] = { std::numeric_limits<float>::quiet_NaN(),
                                    std::numeric_limits<float>::infinity(),
@@ -264,11 +244,9 @@ TEST (HostParameters, ParametersWrittenFromAnotherThreadWhileAudioRuns)
         automation.stop();
         audio.stop();
         EXPECT_GT (automation.iterations(), 100);
+        EXPECT_GT (audio.blocksProcessed(), 100);
+        EXPECT_TRUE (audio.outputStayedSound());
     }
-
-    plugin->setPlayHead (nullptr);
-    EXPECT_GT (audioBlocks.load(), 100);
-    EXPECT_TRUE (outputSound.load());
 
     // The values settle: one last sound value for each parameter, and the state saves them in range.
     for (int i = 0; i < 4; ++i)

@@ -1,5 +1,5 @@
 #include "tests/conformance/support/HostedPlugin.h"
-#include "tests/conformance/support/RepeatingThread.h"
+#include "tests/conformance/support/HostAudioThread.h"
 #include "tests/conformance/support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -112,25 +112,8 @@ TEST (HostState, SavedAndRestoredWhileAudioRuns)
     const auto quietState = Conformance::hostStateOf (*quiet);
     const auto loudState = Conformance::hostStateOf (*loud);
 
-    Conformance::TempoPlayHead playHead;
-    plugin->setPlayHead (&playHead);
-    std::atomic<bool> outputSound{ true };
-
     {
-        const auto source = Conformance::noise (2, 256, 0.5f, 12);
-        juce::AudioBuffer<float> block (2, 256);
-        juce::MidiBuffer midi;
-
-        Conformance::RepeatingThread audio (
-            [&]
-            {
-                block.makeCopyOf (source, true);
-                plugin->processBlock (block, midi);
-                const auto scan = Conformance::scan (block);
-
-                if (!scan.allFinite || scan.peak >= Conformance::runawayLimit)
-                    outputSound = false;
-            });
+        Conformance::HostAudioThread audio (*plugin, { 256, 0.5f, 12 });
 
         for (int i = 0; i < 60; ++i)
         {
@@ -142,11 +125,10 @@ TEST (HostState, SavedAndRestoredWhileAudioRuns)
             plugin->setStateInformation (next.getData(), (int) next.getSize());
         }
 
-        audio.waitForIterations (100);
+        audio.waitForBlocks (100);
+        audio.stop();
+        EXPECT_TRUE (audio.outputStayedSound());
     }
-
-    plugin->setPlayHead (nullptr);
-    EXPECT_TRUE (outputSound.load());
 
     const auto finalXml = Conformance::pluginStateOf (Conformance::hostStateOf (*plugin));
     const auto quietXml = Conformance::pluginStateOf (quietState);

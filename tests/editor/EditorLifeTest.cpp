@@ -46,9 +46,16 @@ TEST (EditorLife, feedsMetersAndLampsFromThePublishedLevelsUntilItCloses)
     EXPECT_EQ (parts.inputMeter->level, -60.0f);
     EXPECT_FALSE (lampIsLit (*parts.inputClip));
 
+    // The editor's 10 ms timer passes the levels on; on a loaded machine it may take a while to run.
+    const auto metersShow = [&parts] (float input, float output)
+    {
+        return TestSupport::runMessageLoopUntil (
+            [&] { return parts.inputMeter->level == input && parts.outputMeter->level == output; }, 10000);
+    };
+
     processor.inputLevelDb = 0.0f;
     processor.outputLevelDb = -100.0f;
-    TestSupport::runMessageLoopFor (60);
+    ASSERT_TRUE (metersShow (0.0f, -100.0f));
 
     EXPECT_EQ (parts.inputMeter->level, 0.0f);
     EXPECT_EQ (parts.outputMeter->level, -100.0f); // passed on as it is, below the meter's floor
@@ -57,7 +64,7 @@ TEST (EditorLife, feedsMetersAndLampsFromThePublishedLevelsUntilItCloses)
 
     processor.inputLevelDb = -12.5f;
     processor.outputLevelDb = 2.0f;
-    TestSupport::runMessageLoopFor (60);
+    ASSERT_TRUE (metersShow (-12.5f, 2.0f));
 
     EXPECT_EQ (parts.inputMeter->level, -12.5f);
     EXPECT_EQ (parts.outputMeter->level, 2.0f);

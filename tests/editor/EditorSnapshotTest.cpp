@@ -24,7 +24,10 @@ TEST (EditorSnapshot, rendersTheWholeWindowWithItsArtworkAtEverySize)
         processor.outputLevelDb = 0.5f;
 
         TestSupport::OpenEditor editor (processor);
-        TestSupport::runMessageLoopFor (50);
+        const TestSupport::EditorParts parts (*editor);
+        ASSERT_TRUE (parts.complete());
+        EXPECT_TRUE (TestSupport::runMessageLoopUntil ([&parts] { return parts.outputMeter->level == 0.5f; }, 10000))
+            << "the editor's timer never passed the levels on";
 
         const auto image = TestSupport::snapshotOf (*editor);
         ASSERT_EQ (image.getWidth(), side);

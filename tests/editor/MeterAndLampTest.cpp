@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <optional>
 
 namespace
 {
@@ -143,36 +145,63 @@ TEST (ClipLamp, goesDarkAtAPressWithAnyButtonAndModifiers)
     EXPECT_EQ (lampColour (lamp), black);
 }
 
-// Runs the message loop for about five and a half seconds: the delayed clears are real timers.
+// The lamps' delayed clears are real five-second timers. Whether a lamp is lit is read by probes that are
+// timers too: the framework fires timers in the order they fall due, however late a loaded machine runs
+// them, so a probe due before a clear sees the lamp still lit and one due after it sees it dark. The
+// test only waits, to a generous deadline, for the last probe.
 TEST (ClipLamp, goesDarkFiveSecondsAfterTheEarliestPendingClipAndSparesALampThatIsGone)
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    const auto runUntil = [start] (int millisecondsAfterStart)
+    // Timers count from the moment the framework's timer thread runs, not from when they are set.
+    ASSERT_TRUE (TestSupport::waitUntilTimersRun());
+
+    struct Seen
     {
-        const auto remaining = start + millisecondsAfterStart - juce::Time::getMillisecondCounterHiRes();
-        TestSupport::runMessageLoopFor (juce::jmax (0, (int) remaining));
+        juce::Component::SafePointer<Gui::clipIndicator> held, pressed;
+        std::optional<juce::uint32> heldBeforeClear, pressedBeforeClear, heldAfterClear, pressedAfterClear;
     };
 
     Gui::clipIndicator held, pressed;
     auto closed = std::make_unique<Gui::clipIndicator>();
+    auto seen = std::make_shared<Seen>();
+    seen->held = &held;
+    seen->pressed = &pressed;
 
     for (auto* lamp : { &held, &pressed, closed.get() })
     {
         lamp->setSize (4, 5);
-        lamp->setClip (0.0f);
+        lamp->setClip (0.0f); // each schedules its clear five seconds from now
     }
 
     pressed.mouseDown (TestSupport::mouseEventAt (pressed, { 1.0f, 1.0f }));
     closed.reset(); // its clear is still pending
 
-    runUntil (1000);
-    held.setClip (3.0f); // a later clip does not push the first clear back
+    const auto look = [seen] (std::optional<juce::uint32> Seen::*heldSlot,
+                              std::optional<juce::uint32> Seen::*pressedSlot)
+    {
+        if (seen->held != nullptr && seen->pressed != nullptr)
+        {
+            (*seen).*heldSlot = lampColour (*seen->held);
+            (*seen).*pressedSlot = lampColour (*seen->pressed);
+        }
+    };
 
-    runUntil (4500);
-    EXPECT_EQ (lampColour (held), red);
-    EXPECT_EQ (lampColour (pressed), black);
+    // A later clip does not push the first clear back: it only schedules a clear of its own, due at
+    // about six seconds, after the probe at 5.01 s.
+    juce::Timer::callAfterDelay (1000,
+                                 [lamp = seen->held]
+                                 {
+                                     if (lamp != nullptr)
+                                         lamp->setClip (3.0f);
+                                 });
+    juce::Timer::callAfterDelay (4500, [look] { look (&Seen::heldBeforeClear, &Seen::pressedBeforeClear); });
+    juce::Timer::callAfterDelay (5010, [look] { look (&Seen::heldAfterClear, &Seen::pressedAfterClear); });
 
-    runUntil (5500);
-    EXPECT_EQ (lampColour (held), black);
-    EXPECT_EQ (lampColour (pressed), black);
+    const auto allSeen = [seen] { return seen->heldAfterClear.has_value(); };
+    ASSERT_TRUE (TestSupport::runMessageLoopUntil (allSeen, 60000)) << "the probes never ran";
+
+    ASSERT_TRUE (seen->heldBeforeClear.has_value());
+    EXPECT_EQ (*seen->heldBeforeClear, red) << "cleared before five seconds";
+    EXPECT_EQ (*seen->pressedBeforeClear, black);
+    EXPECT_EQ (*seen->heldAfterClear, black) << "not cleared five seconds after its first clip";
+    EXPECT_EQ (*seen->pressedAfterClear, black);
 }
