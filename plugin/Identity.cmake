@@ -19,6 +19,15 @@ else()
     message(STATUS "AAX not built: set TQ_AAX_SDK_PATH to the AAX SDK on Windows or macOS to add it")
 endif()
 
+# AAX category "none" (0). JUCE 8 knows the categories by the AAX SDK's names, AAX_ePlugInCategory_...,
+# JUCE 7 only by the older ePlugInCategory_... ones. A name the framework does not know is passed on as it
+# is, and JucePlugin_AAXCategory becomes an undeclared name instead of a number.
+if(JUCE_VERSION VERSION_GREATER_EQUAL 8)
+    set(TQ_AAX_CATEGORY AAX_ePlugInCategory_None)
+else()
+    set(TQ_AAX_CATEGORY ePlugInCategory_None)
+endif()
+
 juce_add_plugin(TorvaneQuellos
     PRODUCT_NAME "${TQ_PRODUCT_NAME}"
     DESCRIPTION "${TQ_PRODUCT_NAME}"
@@ -36,7 +45,7 @@ juce_add_plugin(TorvaneQuellos
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     VST3_CATEGORIES Fx Delay
-    AAX_CATEGORY ePlugInCategory_None
+    AAX_CATEGORY ${TQ_AAX_CATEGORY}
     AAX_IDENTIFIER ${TQ_BUNDLE_ID}
     DISABLE_AAX_BYPASS FALSE
     DISABLE_AAX_MULTI_MONO FALSE
