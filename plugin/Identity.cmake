@@ -59,7 +59,10 @@ target_compile_definitions(TorvaneQuellos
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
-        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        # Only adds the framework's modal-loop functions, which the plug-in never calls; the tests use
+        # MessageManager::runDispatchLoopUntil to run the message loop.
+        JUCE_MODAL_LOOPS_PERMITTED=1)
 
 target_include_directories(TorvaneQuellos PUBLIC "${PROJECT_SOURCE_DIR}")
 

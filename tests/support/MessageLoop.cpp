@@ -2,28 +2,32 @@
 
 #include <juce_events/juce_events.h>
 
-namespace juce
-{
-// The framework's own single-step dispatch (the one its modal loops use), which its headers leave out
-// when modal loops are disabled, as they are in a plug-in build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace TestSupport
 {
 void dispatchPendingMessages()
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+    // Messages are delivered in the order they were posted: once a marker posted now has run, so has
+    // everything that was waiting before it.
+    auto markerRan = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([markerRan] { *markerRan = true; });
+
+    auto* messageManager = juce::MessageManager::getInstance();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+
+    while (! *markerRan && juce::Time::getMillisecondCounterHiRes() < deadline)
+        if (! messageManager->runDispatchLoopUntil (1))
+            break; // the loop has been told to quit and delivers nothing more
+
+    if (! *markerRan)
+        ADD_FAILURE() << "the message loop did not deliver the waiting messages within ten seconds";
 }
 
 void runMessageLoopFor (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 } // namespace TestSupport
