@@ -99,7 +99,9 @@ TEST (Bundle, FactoryClassIdsFollowFromTheTwoCodes)
     ASSERT_NE (getFactory, nullptr);
 
     if (moduleEntry != nullptr)
+    {
         ASSERT_TRUE (moduleEntry (library));
+    }
 
     auto* factory = getFactory();
     ASSERT_NE (factory, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/FloatCompare.h"
 #include "engine/PluginProcessor.h"
 
 #include <cstdint>
@@ -78,7 +79,8 @@ struct Snapshot
 
     bool operator== (const Snapshot& other) const
     {
-        return text == other.text && values == other.values && uiScale == other.uiScale;
+        return text == other.text && values == other.values
+               && FloatCompare::exactlyEqual (uiScale, other.uiScale);
     }
 };
 
