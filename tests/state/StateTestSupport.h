@@ -3,6 +3,7 @@
 #include "engine/FloatCompare.h"
 #include "engine/PluginProcessor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,9 +45,8 @@ inline std::uint32_t readLittleEndian (const Bytes& block, size_t offset)
 // (the text's length unless given), the text and a zero byte.
 inline Bytes blockAround (const std::string& text, std::int64_t storedLength = -1)
 {
-    Bytes block (8, 0);
-    block.insert (block.end(), text.begin(), text.end());
-    block.push_back (0);
+    Bytes block (8 + text.size() + 1, 0);
+    std::copy (text.begin(), text.end(), block.begin() + 8);
     putLittleEndian (block, 0, 0x21324356);
     putLittleEndian (block, 4,
                      (std::uint32_t) (storedLength < 0 ? (std::int64_t) text.size() : storedLength));
