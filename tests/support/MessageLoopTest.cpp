@@ -13,8 +13,6 @@ namespace
 class CountingTimer : public juce::Timer
 {
 public:
-    ~CountingTimer() override { stopTimer(); }
-
     void timerCallback() override { tickTimes.push_back (juce::Time::getMillisecondCounterHiRes()); }
 
     std::vector<double> tickTimes;
