@@ -1,3 +1,4 @@
+#include "engine/FloatCompare.h"
 #include "engine/ReverseEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -119,7 +120,7 @@ void engineProcessFrame (benchmark::State& state)
     // Two seconds let the mix settle (its smoothing ends within one second) and fill both buffers.
     process ((int) sampleRate * 2);
 
-    if (engine.smoothedMix != (double) engine.mixTarget)
+    if (! FloatCompare::exactlyEqual (engine.smoothedMix, (double) engine.mixTarget))
         state.SkipWithError ("mix did not settle");
 
     using Clock = std::chrono::steady_clock;

@@ -5,6 +5,8 @@ set(TQ_JUCE_SOURCE_DIR "" CACHE PATH "Optional JUCE source checkout to build aga
 
 if(TQ_JUCE_SOURCE_DIR)
     add_subdirectory("${TQ_JUCE_SOURCE_DIR}" "${CMAKE_BINARY_DIR}/JUCE" EXCLUDE_FROM_ALL)
+    # The checkout's project() sets JUCE_VERSION in its own folder's scope only; the build reads it here.
+    get_directory_property(JUCE_VERSION DIRECTORY "${TQ_JUCE_SOURCE_DIR}" DEFINITION JUCE_VERSION)
 else()
     find_package(JUCE CONFIG REQUIRED)
 endif()

@@ -37,13 +37,13 @@ double nextScale (double current) noexcept
 }
 } // namespace
 
-EqAudioProcessorEditor::EqAudioProcessorEditor (EqAudioProcessor& processor,
+EqAudioProcessorEditor::EqAudioProcessorEditor (EqAudioProcessor& owner,
                                                 juce::AudioProcessorValueTreeState& state)
-    : juce::AudioProcessorEditor (processor)
-    , centralPanel (BinaryData::main_knob_png, BinaryData::main_knob_pngSize, processor, state,
+    : juce::AudioProcessorEditor (owner)
+    , centralPanel (BinaryData::main_knob_png, BinaryData::main_knob_pngSize, owner, state,
                     BinaryData::gain_knob_png, BinaryData::gain_knob_pngSize)
     , valueTreeState (state)
-    , audioProcessor (processor)
+    , audioProcessor (owner)
     , resizeButton (BinaryData::resize_png, BinaryData::resize_pngSize, BinaryData::resize_hover_png,
                     BinaryData::resize_hover_pngSize)
 {

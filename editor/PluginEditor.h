@@ -17,7 +17,7 @@ class EqAudioProcessorEditor : public juce::AudioProcessorEditor,
                                private juce::Button::Listener
 {
 public:
-    EqAudioProcessorEditor (EqAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
+    EqAudioProcessorEditor (EqAudioProcessor& owner, juce::AudioProcessorValueTreeState& state);
     ~EqAudioProcessorEditor() override;
 
     void paint (juce::Graphics& g) override;

@@ -19,6 +19,15 @@ else()
     message(STATUS "AAX not built: set TQ_AAX_SDK_PATH to the AAX SDK on Windows or macOS to add it")
 endif()
 
+# AAX category "none" (0). JUCE 8 knows the categories by the AAX SDK's names, AAX_ePlugInCategory_...,
+# JUCE 7 only by the older ePlugInCategory_... ones. A name the framework does not know is passed on as it
+# is, and JucePlugin_AAXCategory becomes an undeclared name instead of a number.
+if(JUCE_VERSION VERSION_GREATER_EQUAL 8)
+    set(TQ_AAX_CATEGORY AAX_ePlugInCategory_None)
+else()
+    set(TQ_AAX_CATEGORY ePlugInCategory_None)
+endif()
+
 juce_add_plugin(TorvaneQuellos
     PRODUCT_NAME "${TQ_PRODUCT_NAME}"
     DESCRIPTION "${TQ_PRODUCT_NAME}"
@@ -36,7 +45,7 @@ juce_add_plugin(TorvaneQuellos
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     VST3_CATEGORIES Fx Delay
-    AAX_CATEGORY ePlugInCategory_None
+    AAX_CATEGORY ${TQ_AAX_CATEGORY}
     AAX_IDENTIFIER ${TQ_BUNDLE_ID}
     DISABLE_AAX_BYPASS FALSE
     DISABLE_AAX_MULTI_MONO FALSE
@@ -50,7 +59,10 @@ target_compile_definitions(TorvaneQuellos
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
-        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        # Only adds the framework's modal-loop functions, which the plug-in never calls; the tests use
+        # MessageManager::runDispatchLoopUntil to run the message loop.
+        JUCE_MODAL_LOOPS_PERMITTED=1)
 
 target_include_directories(TorvaneQuellos PUBLIC "${PROJECT_SOURCE_DIR}")
 

@@ -1,3 +1,4 @@
+#include "engine/FloatCompare.h"
 #include "tests/conformance/support/HostAudioThread.h"
 #include "tests/conformance/support/HostedPlugin.h"
 #include "tests/conformance/support/RepeatingThread.h"
@@ -78,8 +79,9 @@ protected:
     void TearDown() override
     {
         if (Conformance::hasDisplay())
-            EXPECT_EQ (Conformance::xErrorCount(), xErrorsBefore)
-                << "X errors while the windows came and went";
+        {
+            EXPECT_EQ (Conformance::xErrorCount(), xErrorsBefore) << "X errors while the windows came and went";
+        }
     }
 
     int xErrorsBefore = 0;
@@ -114,7 +116,7 @@ TEST_F (HostEditor, OpensAndClosesAgainAndAgainWhileAudioRunsAtEachSize)
                 EXPECT_EQ (window->getHeight(), sideFor (scale));
 
                 // A project loaded while the window is open resizes it.
-                const double other = scale == 1.0 ? 0.5 : 1.0;
+                const double other = FloatCompare::exactlyEqual (scale, 1.0) ? 0.5 : 1.0;
                 restoreSize (*plugin, other);
                 settle();
                 EXPECT_EQ (window->getWidth(), sideFor (other));

@@ -1,3 +1,4 @@
+#include "engine/FloatCompare.h"
 #include "tests/conformance/support/HostedPlugin.h"
 #include "tests/conformance/support/Signals.h"
 
@@ -127,7 +128,8 @@ TEST (HostileInput, DenormalAndFullScaleInputStaysFiniteAndBounded)
 
     for (const auto& settings : settingsToTry)
     {
-        const bool unityGains = settings.inputGain == 0.5f && settings.outputGain == 0.5f;
+        const bool unityGains = FloatCompare::exactlyEqual (settings.inputGain, 0.5f)
+                                && FloatCompare::exactlyEqual (settings.outputGain, 0.5f);
 
         for (const auto& c : cases)
         {

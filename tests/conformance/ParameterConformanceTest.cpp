@@ -1,3 +1,4 @@
+#include "engine/FloatCompare.h"
 #include "tests/conformance/support/HostedPlugin.h"
 #include "tests/conformance/support/HostAudioThread.h"
 #include "tests/conformance/support/RepeatingThread.h"
@@ -109,8 +110,9 @@ TEST (HostParameters, AutomationAtEveryBlockReachesTheEffect)
 
         const auto state = savedStateOf (*plugin);
         ASSERT_NE (state, nullptr);
-        const double expected =
-            p.end == 1.0 && p.start == 0.0 && p.displayStep == 1.0 ? 0.0 : p.start + 0.25 * (p.end - p.start);
+        const bool isSwitch = FloatCompare::exactlyEqual (p.end, 1.0) && FloatCompare::exactlyEqual (p.start, 0.0)
+                              && FloatCompare::exactlyEqual (p.displayStep, 1.0);
+        const double expected = isSwitch ? 0.0 : p.start + 0.25 * (p.end - p.start);
         EXPECT_NEAR (Conformance::savedValue (*state, p.id), expected, 1.0e-6) << p.name;
     }
 }
@@ -135,7 +137,8 @@ TEST (HostParameters, TextAndValueRoundTripThroughTheEditController)
             ASSERT_TRUE (text.isNotEmpty()) << p.name << " at " << value;
 
             const float readBack = parameter->getValueForText (text);
-            const double tolerance = p.displayStep == 1.0 ? 0.5 : p.displayStep * 0.5 + 1.0e-6;
+            const double tolerance =
+                FloatCompare::exactlyEqual (p.displayStep, 1.0) ? 0.5 : p.displayStep * 0.5 + 1.0e-6;
             EXPECT_NEAR (readBack, value, tolerance) << p.name << ": \"" << text << "\"";
             EXPECT_EQ (parameter->getText (readBack, 100), text) << p.name << " at " << value;
         }

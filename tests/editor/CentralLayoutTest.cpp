@@ -64,6 +64,10 @@ void expectStyle (juce::Label& label, const LabelStyle& style, int pixels)
     EXPECT_EQ (font.getTypefaceName(), "Impact") << pixels;
     EXPECT_NEAR (font.getHeightInPoints(), style.pointHeight, 1.0e-3f) << pixels;
     EXPECT_FLOAT_EQ (font.getHorizontalScale(), style.horizontalScale) << pixels;
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8's portable metrics, the same on every platform; JUCE 7 has only its legacy metrics.
+    EXPECT_EQ (font.getMetricsKind(), juce::TypefaceMetricsKind::portable) << pixels;
+#endif
     EXPECT_NEAR ((double) label.getProperties()["baseline"], style.baseline, 1.0e-4) << pixels;
     EXPECT_NEAR ((double) label.getProperties()["shadowDistance"], style.shadowDistance, 1.0e-6) << pixels;
 }
@@ -124,6 +128,10 @@ TEST (CentralPanelLayout, StylesTheDialLabelsForTheWindowSizeAndTheGainLabelsFor
             EXPECT_FLOAT_EQ (gainLabel->getFont().getHeight(), c.gainFontHeight) << c.pixels;
             EXPECT_EQ (gainLabel->getFont().getTypefaceName(), juce::Font::getDefaultSansSerifFontName())
                 << c.pixels;
+#if JUCE_MAJOR_VERSION >= 8
+            // The gain labels keep the legacy metrics that their height-only font has under JUCE 7.
+            EXPECT_EQ (gainLabel->getFont().getMetricsKind(), juce::TypefaceMetricsKind::legacy) << c.pixels;
+#endif
         }
     }
 

@@ -12,7 +12,13 @@ struct DialLabel
     explicit DialLabel (const juce::String& text)
     {
         label.setLookAndFeel (&lookAndFeel);
+        // A plain 20-pixel font with the legacy metrics that the height-only constructor gives, which
+        // JUCE 8 deprecates in favour of FontOptions.
+#if JUCE_MAJOR_VERSION >= 8
+        label.setFont (juce::Font (juce::FontOptions (20.0f).withMetricsKind (juce::TypefaceMetricsKind::legacy)));
+#else
         label.setFont (juce::Font (20.0f));
+#endif
         label.setText (text, juce::dontSendNotification);
         label.setSize (120, 40);
     }

@@ -1,3 +1,4 @@
+#include "engine/FloatCompare.h"
 #include "tests/editor/EditorHarness.h"
 #include "tests/support/MessageLoop.h"
 
@@ -50,7 +51,11 @@ TEST (EditorLife, feedsMetersAndLampsFromThePublishedLevelsUntilItCloses)
     const auto metersShow = [&parts] (float input, float output)
     {
         return TestSupport::runMessageLoopUntil (
-            [&] { return parts.inputMeter->level == input && parts.outputMeter->level == output; }, 10000);
+            [&]
+            {
+                return FloatCompare::exactlyEqual (parts.inputMeter->level, input)
+                       && FloatCompare::exactlyEqual (parts.outputMeter->level, output);
+            }, 10000);
     };
 
     processor.inputLevelDb = 0.0f;

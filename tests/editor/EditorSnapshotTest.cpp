@@ -1,3 +1,4 @@
+#include "engine/FloatCompare.h"
 #include "tests/editor/EditorHarness.h"
 #include "tests/support/MessageLoop.h"
 
@@ -26,7 +27,7 @@ TEST (EditorSnapshot, rendersTheWholeWindowWithItsArtworkAtEverySize)
         TestSupport::OpenEditor editor (processor);
         const TestSupport::EditorParts parts (*editor);
         ASSERT_TRUE (parts.complete());
-        EXPECT_TRUE (TestSupport::runMessageLoopUntil ([&parts] { return parts.outputMeter->level == 0.5f; }, 10000))
+        EXPECT_TRUE (TestSupport::runMessageLoopUntil ([&parts] { return FloatCompare::exactlyEqual (parts.outputMeter->level, 0.5f); }, 10000))
             << "the editor's timer never passed the levels on";
 
         const auto image = TestSupport::snapshotOf (*editor);

@@ -1,3 +1,4 @@
+#include "engine/FloatCompare.h"
 #include "tools/hostkit/PluginHost.h"
 #include "tools/hostkit/Render.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared (double sampleRate, int 
 int firstNonZeroAfter (const juce::AudioBuffer<float>& audio, int from)
 {
     for (int i = from; i < audio.getNumSamples(); ++i)
-        if (audio.getSample (0, i) != 0.0f)
+        if (! FloatCompare::exactlyEqual (audio.getSample (0, i), 0.0f))
             return i;
 
     return -1;

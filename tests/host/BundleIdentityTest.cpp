@@ -72,8 +72,17 @@ TEST (Bundle, DescriptionShowsTheIdentity)
     EXPECT_EQ (type.version, "1.0.0");
     EXPECT_EQ (type.pluginFormatName, "VST3");
     EXPECT_FALSE (type.isInstrument);
-    EXPECT_EQ (type.numInputChannels, 2);
-    EXPECT_EQ (type.numOutputChannels, 2);
+
+    // JUCE 8 writes the bundle's moduleinfo.json, and its host describes a bundle that has one from that
+    // file alone, without loading the plug-in: the channel counts stay unknown (0). JUCE 7 loads the
+    // plug-in and counts its main buses. The loaded buses are checked in LoadedBundle.
+#if JUCE_MAJOR_VERSION >= 8
+    const int expectedChannels = 0;
+#else
+    const int expectedChannels = 2;
+#endif
+    EXPECT_EQ (type.numInputChannels, expectedChannels);
+    EXPECT_EQ (type.numOutputChannels, expectedChannels);
 }
 
 TEST (Bundle, FactoryClassIdsFollowFromTheTwoCodes)
@@ -90,7 +99,9 @@ TEST (Bundle, FactoryClassIdsFollowFromTheTwoCodes)
     ASSERT_NE (getFactory, nullptr);
 
     if (moduleEntry != nullptr)
+    {
         ASSERT_TRUE (moduleEntry (library));
+    }
 
     auto* factory = getFactory();
     ASSERT_NE (factory, nullptr);

@@ -103,7 +103,7 @@ TEST (ProcessorIdentity, BuildSettingsCarryTheIdentity)
     EXPECT_EQ (JucePlugin_WantsMidiInput, 0);
     EXPECT_EQ (JucePlugin_ProducesMidiOutput, 0);
     EXPECT_EQ (JucePlugin_IsMidiEffect, 0);
-    EXPECT_EQ (JucePlugin_AAXCategory, 0);
+    EXPECT_EQ (JucePlugin_AAXCategory, 0); // "none", a number under JUCE 7 and JUCE 8 alike
     EXPECT_EQ (JucePlugin_AAXDisableBypass, 0);
     EXPECT_EQ (JucePlugin_AAXDisableMultiMono, 0);
     EXPECT_EQ (JUCE_VST3_CAN_REPLACE_VST2, 0);

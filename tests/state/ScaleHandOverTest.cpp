@@ -1,4 +1,5 @@
 #include "tests/state/StateTestSupport.h"
+#include "tests/support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,8 @@
 
 using namespace StateTestSupport;
 
-namespace juce
-{
-// The framework's single-step dispatch, which its headers leave out in a plug-in build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 namespace
 {
-void deliverPendingMessages()
-{
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
-}
-
 const auto smallScaleBlock =
     blockAround (std::string ("<ReverseQuellos presetName=\"Small\" version=\"1.0.0\" size=\"0.5\"/>"));
 
@@ -54,7 +42,7 @@ TEST (ScaleHandOver, RestoreOnAnotherThreadLeavesTheHandOverToTheMessageThread)
     EXPECT_EQ (processor.uiScale.load(), 0.5);
     EXPECT_TRUE (processor.isScaleHandOverPending());
 
-    deliverPendingMessages();
+    TestSupport::dispatchPendingMessages();
     EXPECT_FALSE (processor.isScaleHandOverPending());
 }
 
@@ -75,6 +63,7 @@ TEST (ScaleHandOver, ProcessorDestroyedWithAPendingHandOverLeavesNothingToRun)
     ASSERT_TRUE (processor->isScaleHandOverPending());
 
     processor.reset();
-    deliverPendingMessages(); // would run the hand-over on a deleted processor if it were still queued
+    // Would run the hand-over on a deleted processor if it were still queued.
+    TestSupport::dispatchPendingMessages();
     SUCCEED();
 }

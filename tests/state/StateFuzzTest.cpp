@@ -307,7 +307,9 @@ void expectValidState (EqAudioProcessor& processor)
     }
 
     const auto scale = processor.uiScale.load();
-    ASSERT_TRUE (scale == 0.5 || scale == 0.75 || scale == 1.0) << scale;
+    ASSERT_TRUE (FloatCompare::exactlyEqual (scale, 0.5) || FloatCompare::exactlyEqual (scale, 0.75)
+                 || FloatCompare::exactlyEqual (scale, 1.0))
+        << scale;
     ASSERT_TRUE (processor.apvts.state.getType().toString().equalsIgnoreCase ("ReverseQuellos"));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/FloatCompare.h"
 #include "engine/PluginProcessor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,9 +45,8 @@ inline std::uint32_t readLittleEndian (const Bytes& block, size_t offset)
 // (the text's length unless given), the text and a zero byte.
 inline Bytes blockAround (const std::string& text, std::int64_t storedLength = -1)
 {
-    Bytes block (8, 0);
-    block.insert (block.end(), text.begin(), text.end());
-    block.push_back (0);
+    Bytes block (8 + text.size() + 1, 0);
+    std::copy (text.begin(), text.end(), block.begin() + 8);
     putLittleEndian (block, 0, 0x21324356);
     putLittleEndian (block, 4,
                      (std::uint32_t) (storedLength < 0 ? (std::int64_t) text.size() : storedLength));
@@ -78,7 +79,8 @@ struct Snapshot
 
     bool operator== (const Snapshot& other) const
     {
-        return text == other.text && values == other.values && uiScale == other.uiScale;
+        return text == other.text && values == other.values
+               && FloatCompare::exactlyEqual (uiScale, other.uiScale);
     }
 };
 

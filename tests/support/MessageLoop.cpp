@@ -2,44 +2,39 @@
 
 #include <juce_events/juce_events.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
-
-namespace juce
-{
-// The framework's own single-step dispatch (the one its modal loops use), which its headers leave out
-// when modal loops are disabled, as they are in a plug-in build.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace TestSupport
 {
 void dispatchPendingMessages()
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+    // Messages are delivered in the order they were posted: once a marker posted now has run, so has
+    // everything that was waiting before it.
+    auto markerRan = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([markerRan] { *markerRan = true; });
+
+    if (! runMessageLoopUntil ([markerRan] { return *markerRan; }, 10000))
+        ADD_FAILURE() << "the message loop did not deliver the waiting messages within ten seconds";
 }
 
 void runMessageLoopFor (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-
-    while (juce::Time::getMillisecondCounterHiRes() < end)
-        if (!juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
+    auto* messageManager = juce::MessageManager::getInstance();
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
 
     while (! condition())
     {
-        if (juce::Time::getMillisecondCounterHiRes() >= end)
+        // False once the loop has been told to quit: it delivers nothing more.
+        if (juce::Time::getMillisecondCounterHiRes() >= end || ! messageManager->runDispatchLoopUntil (1))
             return false;
-
-        runMessageLoopFor (5);
     }
 
     return true;

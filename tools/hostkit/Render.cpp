@@ -85,6 +85,28 @@ juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double sec
     return audio;
 }
 
+// A 24-bit stereo WAV writer that takes the stream over, or nullptr with the stream left to the caller.
+std::unique_ptr<juce::AudioFormatWriter> createStereoWavWriter (std::unique_ptr<juce::OutputStream>& stream,
+                                                                double sampleRate)
+{
+    juce::WavAudioFormat wav;
+
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8 describes the file in one options object and deprecates the call with separate arguments.
+    return wav.createWriterFor (stream, juce::AudioFormatWriterOptions{}
+                                            .withSampleRate (sampleRate)
+                                            .withNumChannels (2)
+                                            .withBitsPerSample (24));
+#else
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
+
+    if (writer != nullptr)
+        stream.release(); // the writer owns the stream now
+
+    return writer;
+#endif
+}
+
 bool setParameterByName (juce::AudioPluginInstance& plugin, const juce::String& name, float realValue)
 {
     for (auto* parameter : plugin.getParameters())
@@ -152,13 +174,11 @@ juce::String render (const RenderOptions& options)
     if (stream == nullptr)
         return "cannot write " + options.output.getFullPathName();
 
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
+    auto writer = createStereoWavWriter (stream, sampleRate);
 
     if (writer == nullptr)
         return "cannot write WAV to " + options.output.getFullPathName();
 
-    stream.release(); // the writer owns the stream now
     writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     return {};
 }

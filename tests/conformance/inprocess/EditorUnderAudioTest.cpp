@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "engine/FloatCompare.h"
 #include "tests/conformance/support/RepeatingThread.h"
 #include "tests/conformance/support/Signals.h"
 #include "tests/conformance/support/XDisplay.h"
@@ -163,7 +164,7 @@ TEST_F (EditorUnderAudio, OpensAndClosesAgainAndAgainAtEachSize)
             EXPECT_TRUE (showsArtwork (image)) << scale;
 
             // A project restored while the window is open resizes it in place.
-            const double other = scale == 1.0 ? 0.5 : 1.0;
+            const double other = FloatCompare::exactlyEqual (scale, 1.0) ? 0.5 : 1.0;
             restoreSize (processor, other);
             EXPECT_EQ (editor->getWidth(), sideFor (other));
             EXPECT_EQ (editor.show (10).getHeight(), sideFor (other));

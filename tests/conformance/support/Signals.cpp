@@ -1,5 +1,7 @@
 #include "tests/conformance/support/Signals.h"
 
+#include "engine/FloatCompare.h"
+
 #include <cmath>
 
 namespace Conformance
@@ -76,7 +78,7 @@ int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
 
     for (int i = 0; i < samples; ++i)
         for (int ch = 0; ch < channels; ++ch)
-            if (!(a.getSample (ch, i) == b.getSample (ch, i)))
+            if (! FloatCompare::exactlyEqual (a.getSample (ch, i), b.getSample (ch, i)))
                 return i;
 
     return -1;

@@ -2,8 +2,8 @@
 
 namespace
 {
-// A window-system peer that exists only in memory: it keeps its bounds and ignores every request that a
-// real window would pass on to the system.
+// A window-system peer that exists only in memory: it keeps its bounds and whether it is shown, and ignores
+// every other request that a real window would pass on to the system.
 class HeadlessPeer : public juce::ComponentPeer
 {
 public:
@@ -14,7 +14,7 @@ public:
     }
 
     void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
+    void setVisible (bool shouldBeVisible) override { visible = shouldBeVisible; }
     void setTitle (const juce::String&) override {}
     void setBounds (const juce::Rectangle<int>& newBounds, bool) override
     {
@@ -34,6 +34,10 @@ public:
     using juce::ComponentPeer::localToGlobal;
     void setMinimised (bool) override {}
     bool isMinimised() const override { return false; }
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8 asks the peer itself whether its window is on screen; JUCE 7 peers have no such question.
+    bool isShowing() const override { return visible; }
+#endif
     void setFullScreen (bool) override {}
     bool isFullScreen() const override { return false; }
     void setIcon (const juce::Image&) override {}
@@ -59,6 +63,7 @@ public:
 
 private:
     juce::Rectangle<int> bounds;
+    bool visible = false;
 };
 } // namespace
 
