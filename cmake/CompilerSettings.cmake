@@ -1,12 +1,11 @@
 # Compiler settings shared by every target of the project.
 
-# ccache caches compiles that use the tests' precompiled headers only with these sloppiness settings.
+# ccache, through a launcher that sets what it needs to cache compiles with precompiled headers. One
+# program, not a command line: the framework's own helper build (JUCE 8) takes the launcher as one path.
 find_program(TQ_CCACHE ccache)
-if(TQ_CCACHE)
-    set(TQ_CCACHE_LAUNCHER "${CMAKE_COMMAND}" -E env
-        "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime" "${TQ_CCACHE}")
-    set(CMAKE_C_COMPILER_LAUNCHER ${TQ_CCACHE_LAUNCHER})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${TQ_CCACHE_LAUNCHER})
+if(TQ_CCACHE AND NOT WIN32)
+    set(CMAKE_C_COMPILER_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/ccache-launcher.sh")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/ccache-launcher.sh")
 endif()
 
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
