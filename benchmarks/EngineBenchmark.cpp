@@ -120,7 +120,7 @@ void engineProcessFrame (benchmark::State& state)
     // Two seconds let the mix settle (its smoothing ends within one second) and fill both buffers.
     process ((int) sampleRate * 2);
 
-    if (! FloatCompare::exactlyEqual (engine.smoothedMix, (double) engine.mixTarget))
+    if (!FloatCompare::exactlyEqual (engine.smoothedMix, (double) engine.mixTarget))
         state.SkipWithError ("mix did not settle");
 
     using Clock = std::chrono::steady_clock;

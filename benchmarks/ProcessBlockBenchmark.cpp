@@ -28,7 +28,8 @@ void reportPerFrame (benchmark::State& state, int framesPerIteration)
     // Shown as seconds per frame ("20n" is 20 ns); real-time factor = 1 / (48000 x that).
     const auto frames = (double) state.iterations() * framesPerIteration;
     state.SetItemsProcessed ((int64_t) frames);
-    state.counters["time_per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_frame"] =
+        benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ProcessBlock (benchmark::State& state)

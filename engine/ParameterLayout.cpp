@@ -8,20 +8,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout EqAudioProcessor::buildParam
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::reverseMix, 0 },
-                                                             "Reverse",
-                                                             FiniteParameters::linearRange (0.0f, 1.0f, 0.001f, 0.0f),
-                                                             0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::inputGain, 0 },
-                                                             "Input Level",
-                                                             FiniteParameters::linearRange (-12.0f, 12.0f, 0.1f, 0.0f),
-                                                             0.0f));
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { ParameterIds::outputGain, 0 },
-                                                             "Output Level",
-                                                             FiniteParameters::linearRange (-20.0f, 20.0f, 0.1f, 0.0f),
-                                                             0.0f));
-    layout.add (std::make_unique<FiniteParameters::Switch> (juce::ParameterID { ParameterIds::engaged, 0 },
-                                                            "Engage",
-                                                            true));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{ ParameterIds::reverseMix, 0 }, "Reverse",
+        FiniteParameters::linearRange (0.0f, 1.0f, 0.001f, 0.0f), 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{ ParameterIds::inputGain, 0 }, "Input Level",
+        FiniteParameters::linearRange (-12.0f, 12.0f, 0.1f, 0.0f), 0.0f));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID{ ParameterIds::outputGain, 0 }, "Output Level",
+        FiniteParameters::linearRange (-20.0f, 20.0f, 0.1f, 0.0f), 0.0f));
+    layout.add (std::make_unique<FiniteParameters::Switch> (juce::ParameterID{ ParameterIds::engaged, 0 },
+                                                            "Engage", true));
     return layout;
 }

@@ -110,7 +110,7 @@ bool EqAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     if (in != mono && in != stereo)
         return false;
 
-    return ! (in == stereo && out == mono);
+    return !(in == stereo && out == mono);
 }
 
 // The framework's wrappers create every instance through this function.

@@ -50,14 +50,14 @@ public:
     void processAudio (juce::AudioBuffer<float>& buffer, bool bypassed);
 
     // Turns one block's RMS into the published level in dB: rises show at once, falls glide.
-    static void updateLevelMeter (int numSamples, juce::SmoothedValue<float>& meter, std::atomic<float>& level,
-                                  float rms) noexcept;
+    static void updateLevelMeter (int numSamples, juce::SmoothedValue<float>& meter,
+                                  std::atomic<float>& level, float rms) noexcept;
 
     float getInputLevelDb() const noexcept { return inputLevelDb.load(); }
     float getOutputLevelDb() const noexcept { return outputLevelDb.load(); }
 
     juce::AudioProcessorValueTreeState apvts;
-    std::atomic<double> uiScale { 0.75 };
+    std::atomic<double> uiScale{ 0.75 };
     std::unique_ptr<Service::PresetManager> presetManager;
 
     std::atomic<float>* reverseMixValue = nullptr;
@@ -67,10 +67,10 @@ public:
 
     ReverseEngine engine;
     double hostTempo = 80.0;
-    juce::SmoothedValue<float> inputMeterSmoother { 0.0f };
-    juce::SmoothedValue<float> outputMeterSmoother { 0.0f };
-    std::atomic<float> inputLevelDb { -100.0f };
-    std::atomic<float> outputLevelDb { -100.0f };
+    juce::SmoothedValue<float> inputMeterSmoother{ 0.0f };
+    juce::SmoothedValue<float> outputMeterSmoother{ 0.0f };
+    std::atomic<float> inputLevelDb{ -100.0f };
+    std::atomic<float> outputLevelDb{ -100.0f };
 
     // True while a restored UI scale waits for the message thread to hand it to the open editor.
     bool isScaleHandOverPending() const noexcept { return scaleHandOver.isUpdatePending(); }
@@ -83,14 +83,17 @@ private:
     // when the processor goes is cancelled with it.
     struct ScaleHandOver final : public juce::AsyncUpdater
     {
-        explicit ScaleHandOver (EqAudioProcessor& owner) : processor (owner) {}
+        explicit ScaleHandOver (EqAudioProcessor& owner)
+            : processor (owner)
+        {
+        }
         ~ScaleHandOver() override { cancelPendingUpdate(); }
         void handleAsyncUpdate() override { processor.applyScaleToOpenEditor(); }
 
         EqAudioProcessor& processor;
     };
 
-    ScaleHandOver scaleHandOver { *this };
+    ScaleHandOver scaleHandOver{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqAudioProcessor)
 };

@@ -18,7 +18,7 @@ float gainFromDb (float dB) noexcept
 // an absurd rate is held to what an int can count, so the conversion is always defined.
 int rampSteps (double sampleRate, double seconds) noexcept
 {
-    if (! std::isfinite (sampleRate) || sampleRate <= 0.0)
+    if (!std::isfinite (sampleRate) || sampleRate <= 0.0)
         return 0;
 
     const auto steps = std::floor (sampleRate * seconds);
@@ -33,12 +33,12 @@ bool readHostTempo (juce::AudioPlayHead* playHead, double& tempo) noexcept
 
     const auto position = playHead->getPosition();
 
-    if (! position.hasValue())
+    if (!position.hasValue())
         return false;
 
     const auto bpm = position->getBpm();
 
-    if (! bpm.hasValue() || ! std::isfinite (*bpm) || *bpm <= 0.0)
+    if (!bpm.hasValue() || !std::isfinite (*bpm) || *bpm <= 0.0)
         return false;
 
     tempo = *bpm;
@@ -93,7 +93,7 @@ void EqAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool bypa
 
     updateLevelMeter (numSamples, inputMeterSmoother, inputLevelDb, buffer.getRMSLevel (0, 0, numSamples));
 
-    const float engageTarget = (! bypassed && engagedValue->load() > 0.5f) ? 1.0f : 0.0f;
+    const float engageTarget = (!bypassed && engagedValue->load() > 0.5f) ? 1.0f : 0.0f;
     const float outputDb = outputGainValue->load();
     const float inputDb = inputGainValue->load();
     const float mix = reverseMixValue->load();

@@ -245,7 +245,7 @@ const ReverseEngine::Controls& ReverseEngine::currentControls() noexcept
     e = std::clamp (finiteOrZero (e), 0.0f, 1.0f);
 
     // The controls are a function of E and the rate alone: once the mix has settled they stay as they are.
-    if (! FloatCompare::exactlyEqual (e, frameControlsMix))
+    if (!FloatCompare::exactlyEqual (e, frameControlsMix))
     {
         frameControls = computeControls (e);
         frameControlsMix = e;

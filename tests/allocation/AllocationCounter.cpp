@@ -6,11 +6,11 @@
 
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-void __libc_free (void*);
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
 }
 
 namespace
@@ -28,41 +28,41 @@ void note() noexcept
 // glibc's allocator under the counting hooks.
 extern "C"
 {
-void* malloc (std::size_t size)
-{
-    note();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size)
+    {
+        note();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size)
-{
-    note();
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        note();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, std::size_t size)
-{
-    note();
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, std::size_t size)
+    {
+        note();
+        return __libc_realloc (pointer, size);
+    }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    note();
-    *result = __libc_memalign (alignment, size);
-    return *result != nullptr ? 0 : 12; // ENOMEM
-}
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        note();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : 12; // ENOMEM
+    }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    note();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        note();
+        return __libc_memalign (alignment, size);
+    }
 
-void free (void* pointer)
-{
-    __libc_free (pointer);
-}
+    void free (void* pointer)
+    {
+        __libc_free (pointer);
+    }
 }
 
 void* operator new (std::size_t size)
@@ -113,7 +113,8 @@ void operator delete[] (void* pointer, std::size_t) noexcept
 
 namespace AllocationCounter
 {
-ScopedAllocationCount::ScopedAllocationCount() : start (allocations)
+ScopedAllocationCount::ScopedAllocationCount()
+    : start (allocations)
 {
     armed = true;
 }

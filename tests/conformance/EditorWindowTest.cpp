@@ -80,7 +80,8 @@ protected:
     {
         if (Conformance::hasDisplay())
         {
-            EXPECT_EQ (Conformance::xErrorCount(), xErrorsBefore) << "X errors while the windows came and went";
+            EXPECT_EQ (Conformance::xErrorCount(), xErrorsBefore)
+                << "X errors while the windows came and went";
         }
     }
 

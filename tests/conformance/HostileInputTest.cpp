@@ -128,8 +128,8 @@ TEST (HostileInput, DenormalAndFullScaleInputStaysFiniteAndBounded)
 
     for (const auto& settings : settingsToTry)
     {
-        const bool unityGains = FloatCompare::exactlyEqual (settings.inputGain, 0.5f)
-                                && FloatCompare::exactlyEqual (settings.outputGain, 0.5f);
+        const bool unityGains = FloatCompare::exactlyEqual (settings.inputGain, 0.5f) &&
+                                FloatCompare::exactlyEqual (settings.outputGain, 0.5f);
 
         for (const auto& c : cases)
         {

@@ -1,6 +1,6 @@
 #include "engine/FloatCompare.h"
-#include "tests/conformance/support/HostedPlugin.h"
 #include "tests/conformance/support/HostAudioThread.h"
+#include "tests/conformance/support/HostedPlugin.h"
 #include "tests/conformance/support/RepeatingThread.h"
 #include "tests/conformance/support/Signals.h"
 
@@ -110,8 +110,9 @@ TEST (HostParameters, AutomationAtEveryBlockReachesTheEffect)
 
         const auto state = savedStateOf (*plugin);
         ASSERT_NE (state, nullptr);
-        const bool isSwitch = FloatCompare::exactlyEqual (p.end, 1.0) && FloatCompare::exactlyEqual (p.start, 0.0)
-                              && FloatCompare::exactlyEqual (p.displayStep, 1.0);
+        const bool isSwitch = FloatCompare::exactlyEqual (p.end, 1.0) &&
+                              FloatCompare::exactlyEqual (p.start, 0.0) &&
+                              FloatCompare::exactlyEqual (p.displayStep, 1.0);
         const double expected = isSwitch ? 0.0 : p.start + 0.25 * (p.end - p.start);
         EXPECT_NEAR (Conformance::savedValue (*state, p.id), expected, 1.0e-6) << p.name;
     }

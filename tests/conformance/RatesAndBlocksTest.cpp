@@ -18,7 +18,7 @@ using Conformance::hostTempo;
 int firstNonZeroAfterStart (const juce::AudioBuffer<float>& audio)
 {
     for (int i = 1; i < audio.getNumSamples(); ++i)
-        if (! FloatCompare::exactlyEqual (audio.getSample (0, i), 0.0f))
+        if (!FloatCompare::exactlyEqual (audio.getSample (0, i), 0.0f))
             return i;
 
     return -1;

@@ -1,5 +1,5 @@
-#include "tests/conformance/support/HostedPlugin.h"
 #include "tests/conformance/support/HostAudioThread.h"
+#include "tests/conformance/support/HostedPlugin.h"
 #include "tests/conformance/support/Signals.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,8 @@ struct DialLabel
         // A plain 20-pixel font with the legacy metrics that the height-only constructor gives, which
         // JUCE 8 deprecates in favour of FontOptions.
 #if JUCE_MAJOR_VERSION >= 8
-        label.setFont (juce::Font (juce::FontOptions (20.0f).withMetricsKind (juce::TypefaceMetricsKind::legacy)));
+        label.setFont (
+            juce::Font (juce::FontOptions (20.0f).withMetricsKind (juce::TypefaceMetricsKind::legacy)));
 #else
         label.setFont (juce::Font (20.0f));
 #endif
@@ -23,7 +24,10 @@ struct DialLabel
         label.setSize (120, 40);
     }
 
-    ~DialLabel() { label.setLookAndFeel (nullptr); }
+    ~DialLabel()
+    {
+        label.setLookAndFeel (nullptr);
+    }
 
     juce::Image render()
     {

@@ -85,7 +85,8 @@ TEST_P (EditorWindowLayout, placesEveryChildOnTheScaledDesignGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P (AtEveryScale, EditorWindowLayout, ::testing::ValuesIn (windowLayouts),
-                          [] (const auto& caseInfo) { return "window" + std::to_string (caseInfo.param.side); });
+                          [] (const auto& caseInfo)
+                          { return "window" + std::to_string (caseInfo.param.side); });
 
 TEST (EditorWindow, keepsItsChildrenBackToFrontAcrossLayoutPasses)
 {
@@ -178,7 +179,8 @@ TEST_P (EditorPaintLayout, drawsPlatesAndGlowsOnTheScaledDesignGrid)
 }
 
 INSTANTIATE_TEST_SUITE_P (AtEveryScale, EditorPaintLayout, ::testing::ValuesIn (paintLayouts),
-                          [] (const auto& caseInfo) { return "window" + std::to_string (caseInfo.param.side); });
+                          [] (const auto& caseInfo)
+                          { return "window" + std::to_string (caseInfo.param.side); });
 
 TEST (EditorPaintLayout, takesTheGlowRadiusFromTheWidthAlone)
 {

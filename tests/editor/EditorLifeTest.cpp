@@ -53,9 +53,10 @@ TEST (EditorLife, feedsMetersAndLampsFromThePublishedLevelsUntilItCloses)
         return TestSupport::runMessageLoopUntil (
             [&]
             {
-                return FloatCompare::exactlyEqual (parts.inputMeter->level, input)
-                       && FloatCompare::exactlyEqual (parts.outputMeter->level, output);
-            }, 10000);
+                return FloatCompare::exactlyEqual (parts.inputMeter->level, input) &&
+                       FloatCompare::exactlyEqual (parts.outputMeter->level, output);
+            },
+            10000);
     };
 
     processor.inputLevelDb = 0.0f;

@@ -27,7 +27,8 @@ TEST (EditorSnapshot, rendersTheWholeWindowWithItsArtworkAtEverySize)
         TestSupport::OpenEditor editor (processor);
         const TestSupport::EditorParts parts (*editor);
         ASSERT_TRUE (parts.complete());
-        EXPECT_TRUE (TestSupport::runMessageLoopUntil ([&parts] { return FloatCompare::exactlyEqual (parts.outputMeter->level, 0.5f); }, 10000))
+        EXPECT_TRUE (TestSupport::runMessageLoopUntil (
+            [&parts] { return FloatCompare::exactlyEqual (parts.outputMeter->level, 0.5f); }, 10000))
             << "the editor's timer never passed the levels on";
 
         const auto image = TestSupport::snapshotOf (*editor);

@@ -175,8 +175,8 @@ TEST (ClipLamp, goesDarkFiveSecondsAfterTheEarliestPendingClipAndSparesALampThat
     pressed.mouseDown (TestSupport::mouseEventAt (pressed, { 1.0f, 1.0f }));
     closed.reset(); // its clear is still pending
 
-    const auto look = [seen] (std::optional<juce::uint32> Seen::*heldSlot,
-                              std::optional<juce::uint32> Seen::*pressedSlot)
+    const auto look =
+        [seen] (std::optional<juce::uint32> Seen::*heldSlot, std::optional<juce::uint32> Seen::*pressedSlot)
     {
         if (seen->held != nullptr && seen->pressed != nullptr)
         {

@@ -1,5 +1,5 @@
-#include "engine/FloatCompare.h"
 #include "engine/ReverseEngine.h"
+#include "engine/FloatCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -828,7 +828,7 @@ TEST_P (ReverseEngineMixZeroTest, SettledMixZeroPassesInputUnchanged)
 
     int n = 96000;
 
-    while (! FloatCompare::exactlyEqual (engine.smoothedMix, 0.0) && n < 400000)
+    while (!FloatCompare::exactlyEqual (engine.smoothedMix, 0.0) && n < 400000)
         runStereo (engine, n++, 1, tempo120, noiseFrame);
 
     ASSERT_EQ (engine.smoothedMix, 0.0);

@@ -26,7 +26,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared (double sampleRate, int 
 int firstNonZeroAfter (const juce::AudioBuffer<float>& audio, int from)
 {
     for (int i = from; i < audio.getNumSamples(); ++i)
-        if (! FloatCompare::exactlyEqual (audio.getSample (0, i), 0.0f))
+        if (!FloatCompare::exactlyEqual (audio.getSample (0, i), 0.0f))
             return i;
 
     return -1;
@@ -43,7 +43,7 @@ TEST (HostBlockPath, TheHostTempoSetsTheSegmentLength)
         int segment;
     };
 
-    for (const auto& c : { Case { 120.0, 6000 }, Case { 90.0, 8000 }, Case { 300.0, 2400 } })
+    for (const auto& c : { Case{ 120.0, 6000 }, Case{ 90.0, 8000 }, Case{ 300.0, 2400 } })
     {
         auto plugin = loadPrepared (48000.0, 512);
         ASSERT_NE (plugin, nullptr);

@@ -31,7 +31,8 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 
-juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in,
+                                              const juce::AudioChannelSet& out)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (in);
@@ -43,7 +44,7 @@ juce::AudioProcessor::BusesLayout makeLayout (const juce::AudioChannelSet& in, c
 std::array<unsigned char, 16> classId (juce::uint32 classWord)
 {
     const juce::uint32 words[] = { 0xABCDEF01u, classWord, 0x426c7672u /* Blvr */, 0x54716c73u /* Tqls */ };
-    std::array<unsigned char, 16> bytes {};
+    std::array<unsigned char, 16> bytes{};
 
     for (int w = 0; w < 4; ++w)
         for (int b = 0; b < 4; ++b)
@@ -156,8 +157,9 @@ TEST_F (LoadedBundle, ShowsFourParametersInOrderWithDefaultTexts)
         const char* name;
         const char* text;
     };
-    const Expected expected[] = { { "Reverse", "0.000" }, { "Input Level", "0.0" }, { "Output Level", "0.0" },
-                                  { "Engage", "On" } };
+    const Expected expected[] = {
+        { "Reverse", "0.000" }, { "Input Level", "0.0" }, { "Output Level", "0.0" }, { "Engage", "On" }
+    };
 
     for (int i = 0; i < 4; ++i)
     {
@@ -179,9 +181,10 @@ TEST_F (LoadedBundle, DefaultBusesAndLayouts)
         bool accepted;
     };
 
-    for (const auto& c : { Case { Set::mono(), Set::mono(), true }, Case { Set::mono(), Set::stereo(), true },
-                           Case { Set::stereo(), Set::stereo(), true }, Case { Set::stereo(), Set::mono(), false },
-                           Case { Set::create5point1(), Set::create5point1(), false } })
+    for (const auto& c :
+         { Case{ Set::mono(), Set::mono(), true }, Case{ Set::mono(), Set::stereo(), true },
+           Case{ Set::stereo(), Set::stereo(), true }, Case{ Set::stereo(), Set::mono(), false },
+           Case{ Set::create5point1(), Set::create5point1(), false } })
     {
         EXPECT_EQ (plugin->checkBusesLayoutSupported (makeLayout (c.in, c.out)), c.accepted)
             << c.in.getDescription() << " -> " << c.out.getDescription();

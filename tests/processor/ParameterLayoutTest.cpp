@@ -72,8 +72,8 @@ TEST_F (ParameterLayoutTest, NormalisedValuesMapLinearly)
         float normalised, mix, inputDb, outputDb;
     };
 
-    for (const auto& c : { Case { 0.0f, 0.0f, -12.0f, -20.0f }, Case { 0.5f, 0.5f, 0.0f, 0.0f },
-                           Case { 1.0f, 1.0f, 12.0f, 20.0f }, Case { 0.25f, 0.25f, -6.0f, -10.0f } })
+    for (const auto& c : { Case{ 0.0f, 0.0f, -12.0f, -20.0f }, Case{ 0.5f, 0.5f, 0.0f, 0.0f },
+                           Case{ 1.0f, 1.0f, 12.0f, 20.0f }, Case{ 0.25f, 0.25f, -6.0f, -10.0f } })
     {
         for (int i = 0; i < 3; ++i)
             parameters[i]->setValueNotifyingHost (c.normalised);
@@ -93,9 +93,9 @@ TEST_F (ParameterLayoutTest, HostValuesSnapToTheIntervalGrid)
     };
 
     // A mix below half a step lands on exactly 0; the gains move in 0.1 dB steps from the range start.
-    for (const auto& c : { Case { 0, 0.0004f, 0.0f }, Case { 0, 0.0006f, 0.001f }, Case { 0, 0.12345f, 0.123f },
-                           Case { 1, 0.5021f, 0.1f }, Case { 1, 0.4979f, -0.1f }, Case { 2, 0.50124f, 0.0f },
-                           Case { 2, 0.50126f, 0.1f } })
+    for (const auto& c : { Case{ 0, 0.0004f, 0.0f }, Case{ 0, 0.0006f, 0.001f }, Case{ 0, 0.12345f, 0.123f },
+                           Case{ 1, 0.5021f, 0.1f }, Case{ 1, 0.4979f, -0.1f }, Case{ 2, 0.50124f, 0.0f },
+                           Case{ 2, 0.50126f, 0.1f } })
     {
         parameters[c.index]->setValueNotifyingHost (c.normalised);
         auto* parameter = dynamic_cast<juce::AudioParameterFloat*> (parameters[c.index]);

@@ -307,8 +307,8 @@ void expectValidState (EqAudioProcessor& processor)
     }
 
     const auto scale = processor.uiScale.load();
-    ASSERT_TRUE (FloatCompare::exactlyEqual (scale, 0.5) || FloatCompare::exactlyEqual (scale, 0.75)
-                 || FloatCompare::exactlyEqual (scale, 1.0))
+    ASSERT_TRUE (FloatCompare::exactlyEqual (scale, 0.5) || FloatCompare::exactlyEqual (scale, 0.75) ||
+                 FloatCompare::exactlyEqual (scale, 1.0))
         << scale;
     ASSERT_TRUE (processor.apvts.state.getType().toString().equalsIgnoreCase ("ReverseQuellos"));
 }

@@ -79,8 +79,8 @@ struct Snapshot
 
     bool operator== (const Snapshot& other) const
     {
-        return text == other.text && values == other.values
-               && FloatCompare::exactlyEqual (uiScale, other.uiScale);
+        return text == other.text && values == other.values &&
+               FloatCompare::exactlyEqual (uiScale, other.uiScale);
     }
 };
 

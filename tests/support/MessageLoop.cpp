@@ -16,7 +16,7 @@ void dispatchPendingMessages()
     auto markerRan = std::make_shared<bool> (false);
     juce::MessageManager::callAsync ([markerRan] { *markerRan = true; });
 
-    if (! runMessageLoopUntil ([markerRan] { return *markerRan; }, 10000))
+    if (!runMessageLoopUntil ([markerRan] { return *markerRan; }, 10000))
         ADD_FAILURE() << "the message loop did not deliver the waiting messages within ten seconds";
 }
 
@@ -30,10 +30,10 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMil
     auto* messageManager = juce::MessageManager::getInstance();
     const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
 
-    while (! condition())
+    while (!condition())
     {
         // False once the loop has been told to quit: it delivers nothing more.
-        if (juce::Time::getMillisecondCounterHiRes() >= end || ! messageManager->runDispatchLoopUntil (1))
+        if (juce::Time::getMillisecondCounterHiRes() >= end || !messageManager->runDispatchLoopUntil (1))
             return false;
     }
 

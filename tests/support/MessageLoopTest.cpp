@@ -21,7 +21,10 @@ public:
 class RecordingUpdater : public juce::AsyncUpdater
 {
 public:
-    explicit RecordingUpdater (std::vector<int>& log) : order (log) {}
+    explicit RecordingUpdater (std::vector<int>& log)
+        : order (log)
+    {
+    }
     ~RecordingUpdater() override { cancelPendingUpdate(); }
 
     void handleAsyncUpdate() override { order.push_back (-1); }
@@ -38,10 +41,12 @@ TEST (MessageLoop, DispatchPendingMessagesDeliversEverythingPostedBeforeItInOrde
 
     // Slow messages: together they take far longer than any one short pass of the loop.
     for (int i = 0; i < 20; ++i)
-        juce::MessageManager::callAsync ([&delivered, i] {
-            juce::Thread::sleep (5);
-            delivered.push_back (i);
-        });
+        juce::MessageManager::callAsync (
+            [&delivered, i]
+            {
+                juce::Thread::sleep (5);
+                delivered.push_back (i);
+            });
 
     updater.triggerAsyncUpdate();
     TestSupport::dispatchPendingMessages();

@@ -15,8 +15,8 @@ juce::OwnedArray<juce::PluginDescription> describe (const juce::File& bundle)
     return types;
 }
 
-std::unique_ptr<juce::AudioPluginInstance>
-    load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error)
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                 juce::String& error)
 {
     auto types = describe (bundle);
 

@@ -15,6 +15,6 @@ juce::OwnedArray<juce::PluginDescription> describe (const juce::File& bundle);
 
 // A new instance of the bundle's first plug-in, prepared for the given rate and block size; null with
 // the host's error text when it cannot be loaded.
-std::unique_ptr<juce::AudioPluginInstance>
-    load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundle, double sampleRate, int blockSize,
+                                                 juce::String& error);
 } // namespace HostKit

@@ -11,7 +11,10 @@ namespace
 class TempoPlayHead : public juce::AudioPlayHead
 {
 public:
-    explicit TempoPlayHead (double bpmToReport) : bpm (bpmToReport) {}
+    explicit TempoPlayHead (double bpmToReport)
+        : bpm (bpmToReport)
+    {
+    }
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -62,9 +65,9 @@ juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double sec
         for (int i = 0; start + i < length && i < (int) (sampleRate * 0.6); ++i)
         {
             const double t = i / sampleRate;
-            const double pluck = std::exp (-t * 7.0)
-                                 * (std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t)
-                                    + 0.3 * std::sin (4.0 * juce::MathConstants<double>::pi * frequency * t));
+            const double pluck = std::exp (-t * 7.0) *
+                                 (std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t) +
+                                  0.3 * std::sin (4.0 * juce::MathConstants<double>::pi * frequency * t));
             audio.addSample (0, start + i, (float) (0.22 * pluck) * (1.0f - pan));
             audio.addSample (1, start + i, (float) (0.22 * pluck) * pan);
         }
@@ -74,8 +77,9 @@ juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double sec
             for (int i = 0; start + i < length && i < (int) (sampleRate * 0.3); ++i)
             {
                 const double t = i / sampleRate;
-                const double kick = std::exp (-t * 18.0) * std::sin (2.0 * juce::MathConstants<double>::pi
-                                                                     * (50.0 * t + 60.0 * (1.0 - std::exp (-t * 40.0)) / 40.0));
+                const double kick =
+                    std::exp (-t * 18.0) * std::sin (2.0 * juce::MathConstants<double>::pi *
+                                                     (50.0 * t + 60.0 * (1.0 - std::exp (-t * 40.0)) / 40.0));
                 audio.addSample (0, start + i, (float) (0.35 * kick));
                 audio.addSample (1, start + i, (float) (0.35 * kick));
             }
@@ -98,7 +102,8 @@ std::unique_ptr<juce::AudioFormatWriter> createStereoWavWriter (std::unique_ptr<
                                             .withNumChannels (2)
                                             .withBitsPerSample (24));
 #else
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, 2, 24, {}, 0));
 
     if (writer != nullptr)
         stream.release(); // the writer owns the stream now
@@ -121,7 +126,8 @@ bool setParameterByName (juce::AudioPluginInstance& plugin, const juce::String& 
     return false;
 }
 
-void processThrough (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize, double tempo)
+void processThrough (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, int blockSize,
+                     double tempo)
 {
     TempoPlayHead playHead (tempo);
     plugin.setPlayHead (&playHead);
@@ -130,7 +136,8 @@ void processThrough (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>
     for (int start = 0; start < audio.getNumSamples(); start += blockSize)
     {
         const int length = juce::jmin (blockSize, audio.getNumSamples() - start);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
+        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
+                                        length);
         plugin.processBlock (block, midi);
     }
 

@@ -9,8 +9,8 @@ namespace HostKit
 {
 struct RenderOptions
 {
-    juce::File input;         // a sound file; when empty, the generated demo phrase is used
-    juce::File output;        // WAV file to write
+    juce::File input;  // a sound file; when empty, the generated demo phrase is used
+    juce::File output; // WAV file to write
     double sampleRate = 48000.0;
     int blockSize = 512;
     double tempo = 120.0;

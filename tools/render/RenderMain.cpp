@@ -21,7 +21,8 @@ int main (int argc, char** argv)
     HostKit::RenderOptions options;
 
     // "--option value" or "--option=value".
-    auto text = [&args] (const char* option) -> juce::String {
+    auto text = [&args] (const char* option) -> juce::String
+    {
         const int index = args.indexOfOption (option);
 
         if (index < 0)
@@ -33,11 +34,10 @@ int main (int argc, char** argv)
         return index + 1 < args.size() ? args[index + 1].text : juce::String();
     };
 
-    auto number = [&args, &text] (const char* option, double fallback) {
-        return args.containsOption (option) ? text (option).getDoubleValue() : fallback;
-    };
+    auto number = [&args, &text] (const char* option, double fallback)
+    { return args.containsOption (option) ? text (option).getDoubleValue() : fallback; };
 
-    if (! args.containsOption ("--output") || args.containsOption ("--help"))
+    if (!args.containsOption ("--output") || args.containsOption ("--help"))
     {
         printUsage();
         return args.containsOption ("--help") ? 0 : 2;
@@ -57,7 +57,7 @@ int main (int argc, char** argv)
     options.blockSize = (int) number ("--block", options.blockSize);
     options.seconds = number ("--seconds", options.seconds);
     options.tailSeconds = number ("--tail", options.tailSeconds);
-    options.engaged = ! args.containsOption ("--disengaged");
+    options.engaged = !args.containsOption ("--disengaged");
 
     if (const auto error = HostKit::render (options); error.isNotEmpty())
     {

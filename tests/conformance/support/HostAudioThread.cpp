@@ -15,7 +15,8 @@ juce::AudioPluginInstance& withPlayHead (juce::AudioPluginInstance& plugin, juce
 }
 } // namespace
 
-HostAudioThread::HostAudioThread (juce::AudioPluginInstance& pluginToDrive, const AudioThreadSettings& settings)
+HostAudioThread::HostAudioThread (juce::AudioPluginInstance& pluginToDrive,
+                                  const AudioThreadSettings& settings)
     : plugin (withPlayHead (pluginToDrive, playHead))
     , source (noise (2, settings.blockSize, settings.amplitude, settings.seed))
     , block (2, settings.blockSize)
@@ -41,7 +42,7 @@ void HostAudioThread::processOneBlock()
     plugin.processBlock (block, midi);
     const auto output = scan (block);
 
-    if (! output.allFinite || output.peak >= runawayLimit)
+    if (!output.allFinite || output.peak >= runawayLimit)
         sound = false;
 
     if (pause.count() > 0)

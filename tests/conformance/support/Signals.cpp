@@ -78,7 +78,7 @@ int firstDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<
 
     for (int i = 0; i < samples; ++i)
         for (int ch = 0; ch < channels; ++ch)
-            if (! FloatCompare::exactlyEqual (a.getSample (ch, i), b.getSample (ch, i)))
+            if (!FloatCompare::exactlyEqual (a.getSample (ch, i), b.getSample (ch, i)))
                 return i;
 
     return -1;

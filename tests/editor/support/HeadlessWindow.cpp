@@ -36,11 +36,21 @@ public:
     bool isMinimised() const override { return false; }
 #if JUCE_MAJOR_VERSION >= 8
     // JUCE 8 asks the peer itself whether its window is on screen; JUCE 7 peers have no such question.
-    bool isShowing() const override { return visible; }
+    bool isShowing() const override
+    {
+        return visible;
+    }
 #endif
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const juce::Image&) override {}
+    void setFullScreen (bool) override
+    {
+    }
+    bool isFullScreen() const override
+    {
+        return false;
+    }
+    void setIcon (const juce::Image&) override
+    {
+    }
     bool contains (juce::Point<int> position, bool) const override
     {
         return bounds.withZeroOrigin().contains (position);
@@ -49,17 +59,43 @@ public:
     {
         return OptionalBorderSize{ juce::BorderSize<int>() };
     }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-    void repaint (const juce::Rectangle<int>&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "Headless" }; }
+    juce::BorderSize<int> getFrameSize() const override
+    {
+        return {};
+    }
+    bool setAlwaysOnTop (bool) override
+    {
+        return false;
+    }
+    void toFront (bool) override
+    {
+    }
+    void toBehind (juce::ComponentPeer*) override
+    {
+    }
+    bool isFocused() const override
+    {
+        return false;
+    }
+    void grabFocus() override
+    {
+    }
+    void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override
+    {
+    }
+    void repaint (const juce::Rectangle<int>&) override
+    {
+    }
+    void performAnyPendingRepaintsNow() override
+    {
+    }
+    void setAlpha (float) override
+    {
+    }
+    juce::StringArray getAvailableRenderingEngines() override
+    {
+        return { "Headless" };
+    }
 
 private:
     juce::Rectangle<int> bounds;
