@@ -2,6 +2,8 @@
 
 #include "engine/dsp/BiquadFilter.h"
 #include "engine/dsp/DiffuserAllpass.h"
+#include "engine/dsp/FloatPair.h"
+#include "engine/dsp/StereoBiquad.h"
 #include "engine/dsp/StereoFrame.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -91,6 +93,12 @@ private:
     Controls frameControls{};
     float frameControlsMix = noControlsYet;
 
+    // The low-pass and high-pass filters of both channels run in lockstep from these. lowPass and highPass
+    // above keep each channel's coefficients as prepare and the tick set them, and every change is
+    // copied here; their own state fields stay at rest.
+    StereoBiquad lowPassPair;
+    StereoBiquad highPassPair;
+
 public:
     // Block-level fields used only by the processor's block code; the engine never touches them.
     juce::AudioBuffer<float> dryBuffer;
@@ -108,7 +116,7 @@ private:
     void switchSegment (double modLeft, double modRight) noexcept;
     void captureCrossfadeTail (double modLeft, double modRight, int length) noexcept;
     void recordFrame (float recordLeft, float recordRight) noexcept;
-    float filterWetChannel (int channel, float reversed, const Controls& controls) noexcept;
-    static float saturate (float x, float drive) noexcept;
+    FloatPair filterWet (FloatPair reversed, const Controls& controls) noexcept;
+    static FloatPair saturate (FloatPair x, float drive) noexcept;
     void advanceOscillator (double phaseIncrement) noexcept;
 };
