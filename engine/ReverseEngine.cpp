@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 /*  Every expression below is written in the order and precision that fixes its result to the last
     bit, so two builds of this engine give identical samples. That only holds while the compiler
@@ -99,6 +101,8 @@ void ReverseEngine::prepare (double hostSampleRate)
 
     // The rate may have changed: the controls are worked out afresh on the first frame.
     frameControlsMix = noControlsYet;
+    nextLeftSine = noKeptSine;
+    nextRightSine = noKeptSine;
 
     // Allpass delays in seconds, per channel: the two channels differ so the diffusion decorrelates them.
     constexpr double diffuserDelays[2][2]{ { 0.0071, 0.0117 }, { 0.0093, 0.0131 } };
@@ -142,9 +146,15 @@ void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) no
     const float recordRight = std::clamp (inR + feedback[1], -recordLimit, recordLimit);
 
     // Oscillator offsets of the read position, in frames.
-    const double sn = std::sin (lfoPhase);
+    const double sn = sine (lfoPhase, nextLeftSine);
     const double modLeft = sn * controls.depthFrames;
-    const double modRight = std::sin (lfoPhase + controls.rightPhaseOffset) * controls.depthFrames;
+    const double modRight = sine (lfoPhase + controls.rightPhaseOffset, nextRightSine) * controls.depthFrames;
+
+    // The next frame's phase and sines, worked out ahead of the rest of this frame.
+    const double nextPhase = nextOscillatorPhase (controls.phaseIncrement);
+    nextLeftSine = { nextPhase, std::sin (nextPhase) };
+    const double nextRightArgument = nextPhase + controls.rightPhaseOffset;
+    nextRightSine = { nextRightArgument, std::sin (nextRightArgument) };
 
     switchSegmentOrRestartLoop (modLeft, modRight);
     const auto reversed = readReversedFrame (0, modLeft, modRight);
@@ -178,7 +188,7 @@ void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) no
         *right = rightOf (out);
     }
 
-    advanceOscillator (controls.phaseIncrement);
+    lfoPhase = nextPhase;
 }
 
 StereoFrame ReverseEngine::readReversed (int offset, double modLeft, double modRight) const noexcept
@@ -388,10 +398,16 @@ inline FloatPair ReverseEngine::saturate (FloatPair x, float drive) noexcept
     return pairOf (std::tanh (leftOf (driven)), std::tanh (rightOf (driven))) / drive;
 }
 
-void ReverseEngine::advanceOscillator (double phaseIncrement) noexcept
+double ReverseEngine::nextOscillatorPhase (double phaseIncrement) const noexcept
 {
-    lfoPhase = phaseIncrement + lfoPhase;
+    const double phase = phaseIncrement + lfoPhase;
+    return phase >= twoPi ? phase - twoPi : phase;
+}
 
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
+inline double ReverseEngine::sine (double argument, const KeptSine& kept) noexcept
+{
+    std::uint64_t wanted, held;
+    std::memcpy (&wanted, &argument, sizeof wanted);
+    std::memcpy (&held, &kept.argument, sizeof held);
+    return wanted == held ? kept.value : std::sin (argument);
 }

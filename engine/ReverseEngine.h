@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 /*  The whole signal path of the plug-in.
@@ -99,6 +100,21 @@ private:
     StereoBiquad lowPassPair;
     StereoBiquad highPassPair;
 
+    // A sine kept with its argument. The next frame's two oscillator sines are worked out during this
+    // frame, where they overlap its filtering instead of holding up the next frame's read; the next
+    // frame takes a kept sine only when its own argument is the same double, bit for bit, and works the
+    // sine out afresh otherwise (after prepare, or while a moving mix shifts the right channel's phase).
+    struct KeptSine
+    {
+        double argument;
+        double value;
+    };
+
+    static constexpr KeptSine noKeptSine{ std::numeric_limits<double>::quiet_NaN(), 0.0 };
+
+    KeptSine nextLeftSine = noKeptSine;
+    KeptSine nextRightSine = noKeptSine;
+
 public:
     // Block-level fields used only by the processor's block code; the engine never touches them.
     juce::AudioBuffer<float> dryBuffer;
@@ -118,5 +134,6 @@ private:
     void recordFrame (float recordLeft, float recordRight) noexcept;
     FloatPair filterWet (FloatPair reversed, const Controls& controls) noexcept;
     static FloatPair saturate (FloatPair x, float drive) noexcept;
-    void advanceOscillator (double phaseIncrement) noexcept;
+    double nextOscillatorPhase (double phaseIncrement) const noexcept;
+    static double sine (double argument, const KeptSine& kept) noexcept;
 };
