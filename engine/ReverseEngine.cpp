@@ -116,11 +116,6 @@ void ReverseEngine::prepare (double hostSampleRate)
         diffusers[(std::size_t) ch].first.prepare ((int) (sr * diffuserDelays[ch][0]));
         diffusers[(std::size_t) ch].second.prepare ((int) (sr * diffuserDelays[ch][1]));
     }
-
-    lowPassPair.reset();
-    lowPassPair.setCoefficients (lowPass[0], lowPass[1]);
-    highPassPair.reset();
-    highPassPair.setCoefficients (highPass[0], highPass[1]);
 }
 
 void ReverseEngine::setMixTarget (float mix) noexcept
@@ -160,32 +155,35 @@ void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) no
     const auto reversed = readReversedFrame (0, modLeft, modRight);
     recordFrame (recordLeft, recordRight);
 
-    // Both channels go through the wet path in lockstep.
-    const FloatPair wet =
-        saturate (filterWet (pairOf (reversed.left, reversed.right), controls), controls.drive);
+    // Both channels are filtered before either is saturated: the channels share no state, and the two
+    // independent tanhf calls side by side overlap in the processor.
+    const float filteredL = filterWetChannel (0, reversed.left, controls);
+    const float filteredR = filterWetChannel (1, reversed.right, controls);
+    const float wetL = saturate (filteredL, controls.drive);
+    const float wetR = saturate (filteredR, controls.drive);
 
     // Stereo movement: the two wet gains sway in opposite directions with the oscillator.
     const float p = ((float) sn * 0.12f) * controls.s4;
     const float q = 1.0f - controls.s4 * 0.12f;
-    const FloatPair swayed = wet * pairOf (q + p, q - p);
+    float x = wetL * (q + p);
+    const float y = wetR * (q - p);
 
     // Feedback with cross-feed between the channels, taken before the mono fold-down.
     const float crossFeed = controls.s4 * 0.22f;
-    storePair (feedback.data(),
-               ((1.0f - crossFeed) * swayed + crossFeed * swapped (swayed)) * controls.feedbackGain);
+    feedback[0] = ((1.0f - crossFeed) * x + crossFeed * y) * controls.feedbackGain;
+    feedback[1] = ((1.0f - crossFeed) * y + crossFeed * x) * controls.feedbackGain;
 
     const float w = controls.wet;
 
     if (right == nullptr)
     {
-        const float x = (leftOf (swayed) + rightOf (swayed)) * 0.5f;
+        x = (x + y) * 0.5f;
         left = (1.0f - w) * inL + w * x;
     }
     else
     {
-        const FloatPair out = (1.0f - w) * pairOf (inL, inR) + w * swayed;
-        left = leftOf (out);
-        *right = rightOf (out);
+        left = (1.0f - w) * inL + w * x;
+        *right = (1.0f - w) * inR + w * y;
     }
 
     lfoPhase = nextPhase;
@@ -298,8 +296,6 @@ void ReverseEngine::runControlTick (const Controls& controls, double tempoBpm) n
     for (auto& filter : lowPass)
         filter.setLowPass (cappedCutoff, sampleRate);
 
-    lowPassPair.setCoefficients (lowPass[0], lowPass[1]);
-
     const float crossfadeTime = controls.s1 * 0.13f + 0.008f;
     maxCrossfadeLength = roundAndClamp ((double) crossfadeTime * sampleRate, 1, fadeCapacity);
 
@@ -374,28 +370,24 @@ void ReverseEngine::recordFrame (float recordLeft, float recordRight) noexcept
         ++fadePos;
 }
 
-// Low-pass, diffusion, smear and high-pass, both channels at once.
-inline FloatPair ReverseEngine::filterWet (FloatPair reversed, const Controls& controls) noexcept
+inline float ReverseEngine::filterWetChannel (int channel, float reversed, const Controls& controls) noexcept
 {
-    const FloatPair y = lowPassPair.process (reversed);
-    const FloatPair a = processInLockstep (diffusers[0].first, diffusers[1].first, y);
-    const FloatPair b = processInLockstep (diffusers[0].second, diffusers[1].second, a);
-    const FloatPair m = (b - y) * controls.s1 + y;
+    const auto ch = (std::size_t) channel;
+    const float y = lowPass[ch].process (reversed);
+    const float a = diffusers[ch].first.process (y);
+    const float b = diffusers[ch].second.process (a);
+    const float m = (b - y) * controls.s1 + y;
 
     // One-pole smear, mixed back in by s1 × 0.2.
-    const FloatPair previous = loadPair (onePoleState.data());
-    const FloatPair smeared = (m - previous) * onePoleCoefficient + previous;
-    storePair (onePoleState.data(), smeared);
-    const FloatPair z = (smeared - m) * (controls.s1 * 0.2f) + m;
+    onePoleState[ch] = (m - onePoleState[ch]) * onePoleCoefficient + onePoleState[ch];
+    const float z = (onePoleState[ch] - m) * (controls.s1 * 0.2f) + m;
 
-    return highPassPair.process (z);
+    return highPass[ch].process (z);
 }
 
-// tanh (x · drive) / drive for each channel.
-inline FloatPair ReverseEngine::saturate (FloatPair x, float drive) noexcept
+inline float ReverseEngine::saturate (float x, float drive) noexcept
 {
-    const FloatPair driven = x * drive;
-    return pairOf (std::tanh (leftOf (driven)), std::tanh (rightOf (driven))) / drive;
+    return std::tanh (x * drive) / drive;
 }
 
 double ReverseEngine::nextOscillatorPhase (double phaseIncrement) const noexcept

@@ -2,8 +2,6 @@
 
 #include "engine/dsp/BiquadFilter.h"
 #include "engine/dsp/DiffuserAllpass.h"
-#include "engine/dsp/FloatPair.h"
-#include "engine/dsp/StereoBiquad.h"
 #include "engine/dsp/StereoFrame.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -94,12 +92,6 @@ private:
     Controls frameControls{};
     float frameControlsMix = noControlsYet;
 
-    // The low-pass and high-pass filters of both channels run in lockstep from these. lowPass and highPass
-    // above keep each channel's coefficients as prepare and the tick set them, and every change is
-    // copied here; their own state fields stay at rest.
-    StereoBiquad lowPassPair;
-    StereoBiquad highPassPair;
-
     // A sine kept with its argument. The next frame's two oscillator sines are worked out during this
     // frame, where they overlap its filtering instead of holding up the next frame's read; the next
     // frame takes a kept sine only when its own argument is the same double, bit for bit, and works the
@@ -132,8 +124,8 @@ private:
     void switchSegment (double modLeft, double modRight) noexcept;
     void captureCrossfadeTail (double modLeft, double modRight, int length) noexcept;
     void recordFrame (float recordLeft, float recordRight) noexcept;
-    FloatPair filterWet (FloatPair reversed, const Controls& controls) noexcept;
-    static FloatPair saturate (FloatPair x, float drive) noexcept;
+    float filterWetChannel (int channel, float reversed, const Controls& controls) noexcept;
+    static float saturate (float x, float drive) noexcept;
     double nextOscillatorPhase (double phaseIncrement) const noexcept;
     static double sine (double argument, const KeptSine& kept) noexcept;
 };

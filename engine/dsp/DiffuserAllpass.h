@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/dsp/FloatPair.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -25,30 +23,14 @@ struct DiffuserAllpass
     {
         const float delayed = line[index];
         const float out = delayed - gain * x;
-        push (x + gain * out);
-        return out;
-    }
-
-    // Writes what goes into the line and moves on to the next entry.
-    void push (float in) noexcept
-    {
-        line[index] = in;
+        line[index] = x + gain * out;
 
         if (++index == line.size())
             index = 0;
+
+        return out;
     }
 };
-
-// A stage of each channel in lockstep: process's arithmetic lane by lane, each channel on its own line.
-inline FloatPair processInLockstep (DiffuserAllpass& left, DiffuserAllpass& right, FloatPair x) noexcept
-{
-    const FloatPair delayed = pairOf (left.line[left.index], right.line[right.index]);
-    const FloatPair out = delayed - DiffuserAllpass::gain * x;
-    const FloatPair in = x + DiffuserAllpass::gain * out;
-    left.push (leftOf (in));
-    right.push (rightOf (in));
-    return out;
-}
 
 // One channel's diffusion: second.process (first.process (x)).
 struct DiffuserPair
