@@ -145,11 +145,12 @@ void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) no
     const double modLeft = sn * controls.depthFrames;
     const double modRight = sine (lfoPhase + controls.rightPhaseOffset, nextRightSine) * controls.depthFrames;
 
-    // The next frame's phase and sines, worked out ahead of the rest of this frame.
+    // The next frame's phase and sines, worked out ahead of the rest of this frame. While the right
+    // channel's phase offset is 0 (a mix below 0.2) both arguments are the same double, and so is the sine.
     const double nextPhase = nextOscillatorPhase (controls.phaseIncrement);
     nextLeftSine = { nextPhase, std::sin (nextPhase) };
     const double nextRightArgument = nextPhase + controls.rightPhaseOffset;
-    nextRightSine = { nextRightArgument, std::sin (nextRightArgument) };
+    nextRightSine = { nextRightArgument, sine (nextRightArgument, nextLeftSine) };
 
     switchSegmentOrRestartLoop (modLeft, modRight);
     const auto reversed = readReversedFrame (0, modLeft, modRight);
