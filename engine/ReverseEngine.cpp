@@ -101,8 +101,8 @@ void ReverseEngine::prepare (double hostSampleRate)
 
     // The rate may have changed: the controls are worked out afresh on the first frame.
     frameControlsMix = noControlsYet;
-    nextLeftSine = noKeptSine;
-    nextRightSine = noKeptSine;
+    nextLeftSine = KeptSine{};
+    nextRightSine = KeptSine{};
 
     // Allpass delays in seconds, per channel: the two channels differ so the diffusion decorrelates them.
     constexpr double diffuserDelays[2][2]{ { 0.0071, 0.0117 }, { 0.0093, 0.0131 } };

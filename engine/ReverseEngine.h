@@ -98,14 +98,12 @@ private:
     // sine out afresh otherwise (after prepare, or while a moving mix shifts the right channel's phase).
     struct KeptSine
     {
-        double argument;
-        double value;
+        double argument = std::numeric_limits<double>::quiet_NaN(); // no argument is NaN: nothing kept
+        double value = 0.0;
     };
 
-    static constexpr KeptSine noKeptSine{ std::numeric_limits<double>::quiet_NaN(), 0.0 };
-
-    KeptSine nextLeftSine = noKeptSine;
-    KeptSine nextRightSine = noKeptSine;
+    KeptSine nextLeftSine;
+    KeptSine nextRightSine;
 
 public:
     // Block-level fields used only by the processor's block code; the engine never touches them.
