@@ -43,29 +43,37 @@ const std::array<StereoFrame, inputFrames>& inputNoise()
 }
 
 // The floor: per frame, sin of the oscillator phase and of the phase-shifted right channel, and tanhf
-// (std::tanh of a float) of two signal values, each result consumed.
-void runFloorFrames (int frames, double& phase)
+// (std::tanh of a float) of two signal values, each result consumed. It walks through the input noise
+// as the engine does: run in short chunks from the start of the noise each time, it would see the same
+// few hundred signs again and again, and tanhf's branch on the sign would learn them.
+struct FloorLoop
 {
-    const auto& input = inputNoise();
+    double phase = 0.0;
+    std::int64_t position = 0;
 
-    for (int n = 0; n < frames; ++n)
+    void run (int frames)
     {
-        const auto& frame = input[(std::size_t) (n & (inputFrames - 1))];
-        const double sn = std::sin (phase);
-        const double snRight = std::sin (phase + 0.85);
-        const float wetL = std::tanh (frame.left * 2.0f);
-        const float wetR = std::tanh (frame.right * 2.0f);
-        benchmark::DoNotOptimize (sn);
-        benchmark::DoNotOptimize (snRight);
-        benchmark::DoNotOptimize (wetL);
-        benchmark::DoNotOptimize (wetR);
+        const auto& input = inputNoise();
 
-        phase = 0.2 * 6.283185307179586 / sampleRate + phase;
+        for (int n = 0; n < frames; ++n)
+        {
+            const auto& frame = input[(std::size_t) (position++ & (inputFrames - 1))];
+            const double sn = std::sin (phase);
+            const double snRight = std::sin (phase + 0.85);
+            const float wetL = std::tanh (frame.left * 2.0f);
+            const float wetR = std::tanh (frame.right * 2.0f);
+            benchmark::DoNotOptimize (sn);
+            benchmark::DoNotOptimize (snRight);
+            benchmark::DoNotOptimize (wetL);
+            benchmark::DoNotOptimize (wetR);
 
-        if (phase >= 6.283185307179586)
-            phase -= 6.283185307179586;
+            phase = 0.2 * 6.283185307179586 / sampleRate + phase;
+
+            if (phase >= 6.283185307179586)
+                phase -= 6.283185307179586;
+        }
     }
-}
+};
 
 // Per-frame figures from a measured time: ns per frame, and the real-time factor, the processing time
 // per second of 48 kHz audio (48000 frames / frames achieved per second).
@@ -79,23 +87,27 @@ void setFrameCounters (benchmark::State& state, std::int64_t frames, std::chrono
 void transcendentalFloor (benchmark::State& state)
 {
     const juce::ScopedNoDenormals noDenormals;
-    double phase = 0.0;
+    FloorLoop floor;
     std::int64_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
 
     for (auto _ : state)
     {
-        runFloorFrames (framesPerIteration, phase);
+        floor.run (framesPerIteration);
         frames += framesPerIteration;
     }
 
     setFrameCounters (state, frames, std::chrono::steady_clock::now() - start);
 }
 
-// processFrame on stereo noise at 120 BPM with the mix settled at range(0) percent. Each iteration
-// runs 4096 frames; over the run the segments switch and restart many times (at most 48000 frames each).
-// The iteration time is the engine's alone; after it, the same number of floor frames runs, so the ratio
-// vsFloor compares the two under the same machine load.
+// processFrame on stereo noise at 120 BPM with the mix settled at range(0) percent; over the run the
+// segments switch and restart many times (at most 48000 frames each).
+//
+// The engine and the floor are timed in the same loop: short chunks of each alternate, every chunk is
+// timed on its own and added to its side, and the order within a pair of chunks swaps from one pair to
+// the next. A change in the machine's speed, however it drifts, then weighs on both sides alike, and
+// vsFloor (engine time / floor time for the same number of frames) compares them under the same load.
+// The iteration time reported is the engine's alone.
 void engineProcessFrame (benchmark::State& state)
 {
     // As in the processor's block, denormals are flushed while the engine runs.
@@ -124,25 +136,54 @@ void engineProcessFrame (benchmark::State& state)
         state.SkipWithError ("mix did not settle");
 
     using Clock = std::chrono::steady_clock;
+    constexpr int chunkFrames = 256;
     std::chrono::duration<double> engineTime{}, floorTime{};
-    double floorPhase = 0.0;
+    FloorLoop floor;
     std::int64_t frames = 0;
+    bool engineFirst = true;
+
+    const auto timeEngine = [&]
+    {
+        const auto start = Clock::now();
+        process (chunkFrames);
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        engineTime += elapsed;
+        return elapsed;
+    };
+
+    const auto timeFloor = [&]
+    {
+        const auto start = Clock::now();
+        floor.run (chunkFrames);
+        floorTime += Clock::now() - start;
+    };
 
     for (auto _ : state)
     {
-        const auto start = Clock::now();
-        process (framesPerIteration);
-        const auto engineEnd = Clock::now();
-        runFloorFrames (framesPerIteration, floorPhase);
-        const auto floorEnd = Clock::now();
+        std::chrono::duration<double> iterationTime{};
 
-        state.SetIterationTime (std::chrono::duration<double> (engineEnd - start).count());
-        engineTime += engineEnd - start;
-        floorTime += floorEnd - engineEnd;
+        for (int done = 0; done < framesPerIteration; done += chunkFrames)
+        {
+            if (engineFirst)
+            {
+                iterationTime += timeEngine();
+                timeFloor();
+            }
+            else
+            {
+                timeFloor();
+                iterationTime += timeEngine();
+            }
+
+            engineFirst = ! engineFirst;
+        }
+
+        state.SetIterationTime (iterationTime.count());
         frames += framesPerIteration;
     }
 
     setFrameCounters (state, frames, engineTime);
+    state.counters["floorNsPerFrame"] = floorTime.count() * 1.0e9 / (double) frames;
     state.counters["vsFloor"] = engineTime / floorTime;
 }
 } // namespace

@@ -59,6 +59,8 @@ void BM_ProcessBlock (benchmark::State& state)
 
 void BM_EngineOnSameFrames (benchmark::State& state)
 {
+    // Denormals flushed, as processBlock has them while it runs the engine.
+    const juce::ScopedNoDenormals noDenormals;
     ReverseEngine engine;
     engine.prepare (rate);
     engine.setMixTarget ((float) state.range (0) / 100.0f);

@@ -25,6 +25,13 @@ int rampSteps (double sampleRate, double seconds) noexcept
     return steps >= (double) std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int) steps;
 }
 
+// The output blend with a fixed output gain and engage value: (1 − engage) · dry + (gain · wet) · engage.
+void blendWithDry (float* samples, const float* dry, int length, float outputGain, float engage) noexcept
+{
+    for (int i = 0; i < length; ++i)
+        samples[i] = (1.0f - engage) * dry[i] + (outputGain * samples[i]) * engage;
+}
+
 // The tempo the host reports, when it reports a usable one.
 bool readHostTempo (juce::AudioPlayHead* playHead, double& tempo) noexcept
 {
@@ -130,13 +137,29 @@ void EqAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool bypa
         float* left = buffer.getWritePointer (0, start);
         float* right = count == 2 ? buffer.getWritePointer (1, start) : nullptr;
 
-        for (int i = 0; i < length; ++i)
+        // A smoother at rest gives its target for every sample: the loops then take that value once and
+        // run free of the smoother, with the same arithmetic per sample.
+        if (! engine.inputGainSmoother.isSmoothing())
         {
-            const float gain = engine.inputGainSmoother.getNextValue();
-            left[i] *= gain;
+            const float gain = engine.inputGainSmoother.getTargetValue();
+
+            for (int i = 0; i < length; ++i)
+                left[i] *= gain;
 
             if (right != nullptr)
-                right[i] *= gain;
+                for (int i = 0; i < length; ++i)
+                    right[i] *= gain;
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const float gain = engine.inputGainSmoother.getNextValue();
+                left[i] *= gain;
+
+                if (right != nullptr)
+                    right[i] *= gain;
+            }
         }
 
         for (int i = 0; i < length; ++i)
@@ -145,14 +168,26 @@ void EqAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool bypa
         const float* dryLeft = dryBuffer.getReadPointer (0);
         const float* dryRight = dryBuffer.getReadPointer (1);
 
-        for (int i = 0; i < length; ++i)
+        if (! engine.outputGainSmoother.isSmoothing() && ! engine.engageSmoother.isSmoothing())
         {
-            const float outputGain = engine.outputGainSmoother.getNextValue();
-            const float engage = engine.engageSmoother.getNextValue();
-            left[i] = (1.0f - engage) * dryLeft[i] + (outputGain * left[i]) * engage;
+            const float outputGain = engine.outputGainSmoother.getTargetValue();
+            const float engage = engine.engageSmoother.getTargetValue();
+            blendWithDry (left, dryLeft, length, outputGain, engage);
 
             if (right != nullptr)
-                right[i] = (1.0f - engage) * dryRight[i] + (outputGain * right[i]) * engage;
+                blendWithDry (right, dryRight, length, outputGain, engage);
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const float outputGain = engine.outputGainSmoother.getNextValue();
+                const float engage = engine.engageSmoother.getNextValue();
+                left[i] = (1.0f - engage) * dryLeft[i] + (outputGain * left[i]) * engage;
+
+                if (right != nullptr)
+                    right[i] = (1.0f - engage) * dryRight[i] + (outputGain * right[i]) * engage;
+            }
         }
 
         start += length;

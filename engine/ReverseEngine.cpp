@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 /*  Every expression below is written in the order and precision that fixes its result to the last
     bit, so two builds of this engine give identical samples. That only holds while the compiler
@@ -33,7 +35,7 @@ float finiteOrZero (float x) noexcept
 // The host tempo clamped to [20, 400] BPM; 80 when it is not finite or not above 0.
 double effectiveTempo (double tempoBpm) noexcept
 {
-    if (!std::isfinite (tempoBpm) || tempoBpm <= 0.0)
+    if (! std::isfinite (tempoBpm) || tempoBpm <= 0.0)
         return 80.0;
 
     return std::clamp (tempoBpm, 20.0, 400.0);
@@ -101,6 +103,8 @@ void ReverseEngine::prepare (double hostSampleRate)
 
     // The rate may have changed: the controls are worked out afresh on the first frame.
     frameControlsMix = noControlsYet;
+    nextLeftSine = KeptSine{};
+    nextRightSine = KeptSine{};
 
     // Allpass delays in seconds, per channel: the two channels differ so the diffusion decorrelates them.
     constexpr double diffuserDelays[2][2]{ { 0.0071, 0.0117 }, { 0.0093, 0.0131 } };
@@ -139,9 +143,16 @@ void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) no
     const float recordRight = std::clamp (inR + feedback[1], -recordLimit, recordLimit);
 
     // Oscillator offsets of the read position, in frames.
-    const double sn = std::sin (lfoPhase);
+    const double sn = sine (lfoPhase, nextLeftSine);
     const double modLeft = sn * controls.depthFrames;
-    const double modRight = std::sin (lfoPhase + controls.rightPhaseOffset) * controls.depthFrames;
+    const double modRight = sine (lfoPhase + controls.rightPhaseOffset, nextRightSine) * controls.depthFrames;
+
+    // The next frame's phase and sines, worked out ahead of the rest of this frame. While the right
+    // channel's phase offset is 0 (a mix below 0.2) both arguments are the same double, and so is the sine.
+    const double nextPhase = nextOscillatorPhase (controls.phaseIncrement);
+    nextLeftSine = { nextPhase, std::sin (nextPhase) };
+    const double nextRightArgument = nextPhase + controls.rightPhaseOffset;
+    nextRightSine = { nextRightArgument, sine (nextRightArgument, nextLeftSine) };
 
     switchSegmentOrRestartLoop (modLeft, modRight);
     const auto reversed = readReversedFrame (0, modLeft, modRight);
@@ -178,7 +189,7 @@ void ReverseEngine::processFrame (float& left, float* right, double tempoBpm) no
         *right = (1.0f - w) * inR + w * y;
     }
 
-    advanceOscillator (controls.phaseIncrement);
+    lfoPhase = nextPhase;
 }
 
 StereoFrame ReverseEngine::readReversed (int offset, double modLeft, double modRight) const noexcept
@@ -382,10 +393,16 @@ inline float ReverseEngine::saturate (float x, float drive) noexcept
     return std::tanh (x * drive) / drive;
 }
 
-void ReverseEngine::advanceOscillator (double phaseIncrement) noexcept
+double ReverseEngine::nextOscillatorPhase (double phaseIncrement) const noexcept
 {
-    lfoPhase = phaseIncrement + lfoPhase;
+    const double phase = phaseIncrement + lfoPhase;
+    return phase >= twoPi ? phase - twoPi : phase;
+}
 
-    if (lfoPhase >= twoPi)
-        lfoPhase -= twoPi;
+inline double ReverseEngine::sine (double argument, const KeptSine& kept) noexcept
+{
+    std::uint64_t wanted, held;
+    std::memcpy (&wanted, &argument, sizeof wanted);
+    std::memcpy (&held, &kept.argument, sizeof held);
+    return wanted == held ? kept.value : std::sin (argument);
 }

@@ -7,6 +7,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 /*  The whole signal path of the plug-in.
@@ -91,6 +92,19 @@ private:
     Controls frameControls{};
     float frameControlsMix = noControlsYet;
 
+    // A sine kept with its argument. The next frame's two oscillator sines are worked out during this
+    // frame, where they overlap its filtering instead of holding up the next frame's read; the next
+    // frame takes a kept sine only when its own argument is the same double, bit for bit, and works the
+    // sine out afresh otherwise (after prepare, or while a moving mix shifts the right channel's phase).
+    struct KeptSine
+    {
+        double argument = std::numeric_limits<double>::quiet_NaN(); // no argument is NaN: nothing kept
+        double value = 0.0;
+    };
+
+    KeptSine nextLeftSine;
+    KeptSine nextRightSine;
+
 public:
     // Block-level fields used only by the processor's block code; the engine never touches them.
     juce::AudioBuffer<float> dryBuffer;
@@ -110,5 +124,6 @@ private:
     void recordFrame (float recordLeft, float recordRight) noexcept;
     float filterWetChannel (int channel, float reversed, const Controls& controls) noexcept;
     static float saturate (float x, float drive) noexcept;
-    void advanceOscillator (double phaseIncrement) noexcept;
+    double nextOscillatorPhase (double phaseIncrement) const noexcept;
+    static double sine (double argument, const KeptSine& kept) noexcept;
 };
