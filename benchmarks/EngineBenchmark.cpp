@@ -175,7 +175,7 @@ void engineProcessFrame (benchmark::State& state)
                 iterationTime += timeEngine();
             }
 
-            engineFirst = ! engineFirst;
+            engineFirst = !engineFirst;
         }
 
         state.SetIterationTime (iterationTime.count());

@@ -139,7 +139,7 @@ void EqAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool bypa
 
         // A smoother at rest gives its target for every sample: the loops then take that value once and
         // run free of the smoother, with the same arithmetic per sample.
-        if (! engine.inputGainSmoother.isSmoothing())
+        if (!engine.inputGainSmoother.isSmoothing())
         {
             const float gain = engine.inputGainSmoother.getTargetValue();
 
@@ -168,7 +168,7 @@ void EqAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool bypa
         const float* dryLeft = dryBuffer.getReadPointer (0);
         const float* dryRight = dryBuffer.getReadPointer (1);
 
-        if (! engine.outputGainSmoother.isSmoothing() && ! engine.engageSmoother.isSmoothing())
+        if (!engine.outputGainSmoother.isSmoothing() && !engine.engageSmoother.isSmoothing())
         {
             const float outputGain = engine.outputGainSmoother.getTargetValue();
             const float engage = engine.engageSmoother.getTargetValue();

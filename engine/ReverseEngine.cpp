@@ -35,7 +35,7 @@ float finiteOrZero (float x) noexcept
 // The host tempo clamped to [20, 400] BPM; 80 when it is not finite or not above 0.
 double effectiveTempo (double tempoBpm) noexcept
 {
-    if (! std::isfinite (tempoBpm) || tempoBpm <= 0.0)
+    if (!std::isfinite (tempoBpm) || tempoBpm <= 0.0)
         return 80.0;
 
     return std::clamp (tempoBpm, 20.0, 400.0);

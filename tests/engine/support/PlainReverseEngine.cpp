@@ -226,7 +226,7 @@ void PlainReverseEngine::processFrame (float& left, float* right, double tempoBp
         maxCrossfadeLength = roundedAndClamped ((double) crossfadeTime * sampleRate, 1, fadeCapacity);
 
         const double tempo =
-            ! std::isfinite (tempoBpm) || tempoBpm <= 0.0 ? 80.0 : std::clamp (tempoBpm, 20.0, 400.0);
+            !std::isfinite (tempoBpm) || tempoBpm <= 0.0 ? 80.0 : std::clamp (tempoBpm, 20.0, 400.0);
         nextSegmentLength =
             roundedAndClamped (sampleRate * 60.0 / tempo * beatsPerSegment (e), 8, maxSegmentLength);
 
