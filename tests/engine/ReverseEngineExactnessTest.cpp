@@ -1,5 +1,6 @@
 #include "engine/ReverseEngine.h"
-#include "support/PlainReverseEngine.h"
+#include "tests/engine/support/EngineSignals.h"
+#include "tests/engine/support/PlainReverseEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,20 +14,11 @@
 
 namespace
 {
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
+using EngineSignals::bitsOf;
 
 float noise (int n, int channel)
 {
-    auto h = (std::uint32_t) n * 2654435761u + (std::uint32_t) channel * 40503u + 977u;
-    h ^= h >> 15;
-    h *= 2246822519u;
-    h ^= h >> 13;
-    return (float) (h & 0xffffff) / 16777216.0f - 0.5f;
+    return EngineSignals::noise (n, channel, 977u);
 }
 
 // What the host gives the engine on frame n: the mix target, the tempo and the input.

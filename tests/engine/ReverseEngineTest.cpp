@@ -1,5 +1,6 @@
 #include "engine/ReverseEngine.h"
 #include "engine/FloatCompare.h"
+#include "tests/engine/support/EngineSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,7 @@ constexpr double tempo120 = 120.0;
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
-std::uint32_t bitsOf (float x)
-{
-    std::uint32_t bits;
-    std::memcpy (&bits, &x, sizeof bits);
-    return bits;
-}
+using EngineSignals::bitsOf;
 
 // Pins the smoothed mix so the engine runs at exactly this E from its next frame on.
 void holdMix (ReverseEngine& engine, float e)
@@ -37,11 +33,7 @@ void holdMix (ReverseEngine& engine, float e)
 // A deterministic noise sample in [-0.5, 0.5) for frame n of a channel.
 float noise (int n, int channel)
 {
-    auto h = (std::uint32_t) n * 2654435761u + (std::uint32_t) channel * 40503u + 12345u;
-    h ^= h >> 15;
-    h *= 2246822519u;
-    h ^= h >> 13;
-    return (float) (h & 0xffffff) / 16777216.0f - 0.5f;
+    return EngineSignals::noise (n, channel, 12345u);
 }
 
 // A ramp of exactly representable values, so a reversed read can be compared bit for bit.
