@@ -4,7 +4,7 @@
 #   release  Release build on Debian's JUCE 7: unit, host, conformance and allocation tests
 #   asan     the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the suites that race threads (conformance, in-process) under ThreadSanitizer
-#   juce8    Release build against JUCE 8.0.12, unpacked from ../shared/juce into a scratch folder
+#   juce8    Release build without LTO against JUCE 8.0.12, unpacked from ../shared/juce into a scratch folder
 # TQ_STAGES picks stages (TQ_STAGES="format release"). Without a display the tests run under xvfb-run, so
 # the real-window tests run too. Nothing is retried: a test that fails once fails its stage.
 set -euo pipefail
