@@ -390,10 +390,6 @@ inline float ReverseEngine::filterWetChannel (int channel, float reversed, const
 
 inline float ReverseEngine::saturate (float x, float drive) noexcept
 {
-    // A drive of exactly 1 (every mix up to 0.5) leaves x · drive and the quotient as they are.
-    if (FloatCompare::exactlyEqual (drive, 1.0f))
-        return std::tanh (x);
-
     return std::tanh (x * drive) / drive;
 }
 
