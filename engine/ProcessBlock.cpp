@@ -25,11 +25,17 @@ int rampSteps (double sampleRate, double seconds) noexcept
     return steps >= (double) std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : (int) steps;
 }
 
-// The output blend with a fixed output gain and engage value: (1 − engage) · dry + (gain · wet) · engage.
+// The output blend of one sample: (1 − engage) · dry + (gain · wet) · engage.
+inline float blendWithDry (float wet, float dry, float outputGain, float engage) noexcept
+{
+    return (1.0f - engage) * dry + (outputGain * wet) * engage;
+}
+
+// The output blend over a run of samples with a fixed output gain and engage value.
 void blendWithDry (float* samples, const float* dry, int length, float outputGain, float engage) noexcept
 {
     for (int i = 0; i < length; ++i)
-        samples[i] = (1.0f - engage) * dry[i] + (outputGain * samples[i]) * engage;
+        samples[i] = blendWithDry (samples[i], dry[i], outputGain, engage);
 }
 
 // The tempo the host reports, when it reports a usable one.
@@ -183,10 +189,10 @@ void EqAudioProcessor::processAudio (juce::AudioBuffer<float>& buffer, bool bypa
             {
                 const float outputGain = engine.outputGainSmoother.getNextValue();
                 const float engage = engine.engageSmoother.getNextValue();
-                left[i] = (1.0f - engage) * dryLeft[i] + (outputGain * left[i]) * engage;
+                left[i] = blendWithDry (left[i], dryLeft[i], outputGain, engage);
 
                 if (right != nullptr)
-                    right[i] = (1.0f - engage) * dryRight[i] + (outputGain * right[i]) * engage;
+                    right[i] = blendWithDry (right[i], dryRight[i], outputGain, engage);
             }
         }
 

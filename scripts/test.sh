@@ -24,8 +24,8 @@ run_ctest() {
     fi
 }
 
-# Configures, builds (all targets, or the ones given after the preset) and tests one preset.
-build_and_test() {
+# Configures and builds one preset: all targets, or the ones given after the preset.
+configure_and_build() {
     local preset="$1"
     shift
     cmake --preset "$preset"
@@ -42,17 +42,17 @@ stage_format() {
 }
 
 stage_release() {
-    build_and_test release
+    configure_and_build release
     run_ctest release
 }
 
 stage_asan() {
-    build_and_test asan
+    configure_and_build asan
     run_ctest asan
 }
 
 stage_tsan() {
-    build_and_test tsan TorvaneQuellosConformanceTests TorvaneQuellosConformanceInProcessTests
+    configure_and_build tsan TorvaneQuellosConformanceTests TorvaneQuellosConformanceInProcessTests
     run_ctest tsan --label-regex conformance
 }
 
@@ -77,7 +77,7 @@ stage_juce8() {
         stat -c '%n %s %Y' "$juce8_archive" > "$stamp"
     fi
 
-    TQ_JUCE_SOURCE_DIR="$scratch/juce-8.0.12" build_and_test juce8
+    TQ_JUCE_SOURCE_DIR="$scratch/juce-8.0.12" configure_and_build juce8
     run_ctest juce8
 }
 
