@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 // The whole block path (gains, dry copy, engage crossfade, meters) at 48 kHz in 512-sample stereo
 // blocks, beside the engine alone on the same frames. The ratio of the two is the block path's overhead.
 
@@ -57,6 +59,46 @@ void BM_ProcessBlock (benchmark::State& state)
     reportPerFrame (state, blockSize);
 }
 
+// The same block path at a mix of 0.3 once a long fade has taken the input, and with it the effect's
+// filters, diffusers and feedback, down into the denormal range: set beside BM_ProcessBlock/30, this
+// shows what flushing denormals saves (unflushed arithmetic on them runs many times slower).
+void BM_ProcessBlockDenormalTail (benchmark::State& state)
+{
+    EqAudioProcessor processor;
+    processor.apvts.getParameter ("reverse mix")->setValueNotifyingHost (0.3f);
+    processor.prepareToPlay (rate, blockSize);
+
+    const auto source = testSignal();
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto feedAtLevel = [&] (double level, int position)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (ch, i, (float) (level * source.getSample (ch, position + i)));
+
+        processor.processBlock (block, midi);
+    };
+
+    // From -60 dBFS down to the bottom of the normal range over 1500 blocks (16 s), slowly enough for
+    // the feedback to follow.
+    for (int b = 0; b < 1500; ++b)
+        feedAtLevel (std::pow (10.0, -3.0 - 35.0 * b / 1500), (b % blocksPerSecond) * blockSize);
+
+    int b = 0;
+
+    for (auto _ : state)
+    {
+        // On through the denormal range, 10^-38 to 10^-44, and round again.
+        feedAtLevel (std::pow (10.0, -38.0 - (b % 600) / 100.0), (b % blocksPerSecond) * blockSize);
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        ++b;
+    }
+
+    reportPerFrame (state, blockSize);
+}
+
 void BM_EngineOnSameFrames (benchmark::State& state)
 {
     // Denormals flushed, as processBlock has them while it runs the engine.
@@ -88,5 +130,6 @@ void BM_EngineOnSameFrames (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_ProcessBlock)->Arg (0)->Arg (50)->Arg (100)->MinTime (1.0);
+BENCHMARK (BM_ProcessBlock)->Arg (0)->Arg (30)->Arg (50)->Arg (100)->MinTime (1.0);
+BENCHMARK (BM_ProcessBlockDenormalTail)->MinTime (1.0);
 BENCHMARK (BM_EngineOnSameFrames)->Arg (0)->Arg (50)->Arg (100)->MinTime (1.0);

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config ccache clang-format
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb
 )
 
 missing=()

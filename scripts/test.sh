@@ -5,8 +5,9 @@
 #   asan     the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   tsan     the suites that race threads (conformance, in-process) under ThreadSanitizer
 #   juce8    Release build without LTO against JUCE 8.0.12, unpacked from ../shared/juce into a scratch folder
-# TQ_STAGES picks stages (TQ_STAGES="format release"). Without a display the tests run under xvfb-run, so
-# the real-window tests run too. Nothing is retried: a test that fails once fails its stage.
+# TQ_STAGES picks stages (TQ_STAGES="format release"). Without a display the tests run under a virtual X
+# server of their own (Xvfb), so the real-window tests run too. Nothing is retried: a test that fails once
+# fails its stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -15,13 +16,56 @@ stages="${TQ_STAGES:-format release asan tsan juce8}"
 juce8_archive="${TQ_JUCE8_ARCHIVE:-$root/../shared/juce/juce-8.0.12.tar.xz}"
 summary=()
 
-# ctest for a preset, under a virtual X display when there is no real one.
-run_ctest() {
-    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-        xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset "$@" --parallel "$jobs"
-    else
-        ctest --preset "$@" --parallel "$jobs"
+xvfb_pid=""
+xvfb_dir=""
+
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
     fi
+    [ -z "$xvfb_dir" ] || rm -rf "$xvfb_dir"
+    xvfb_pid=""
+    xvfb_dir=""
+}
+trap stop_xvfb EXIT
+
+# Starts a virtual X server and sets DISPLAY to it. The server picks a free display number itself and
+# reports it once it accepts connections (-displayfd), so test runs side by side never race for one. It
+# never resets (-noreset): by default Xvfb resets whenever its last client leaves and drops any client
+# that connects meanwhile, which the tests, run in parallel, do all the time.
+start_xvfb() {
+    xvfb_dir="$(mktemp -d)"
+    Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
+        3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
+    xvfb_pid=$!
+
+    local deadline=$((SECONDS + 60))
+    until [ -s "$xvfb_dir/display" ]; do
+        if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "the virtual X server did not start:" >&2
+            cat "$xvfb_dir/log" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+
+    export DISPLAY=":$(head -n 1 "$xvfb_dir/display")"
+}
+
+# ctest for a preset, under a virtual X display of its own when there is no real one.
+run_ctest() {
+    if [ -n "${DISPLAY:-}" ]; then
+        ctest --preset "$@" --parallel "$jobs"
+        return
+    fi
+
+    start_xvfb
+    local status=0
+    ctest --preset "$@" --parallel "$jobs" || status=$?
+    unset DISPLAY
+    stop_xvfb
+    return "$status"
 }
 
 # Configures and builds one preset: all targets, or the ones given after the preset.

@@ -37,13 +37,16 @@ void settle (int milliseconds = 100)
     TestSupport::runMessageLoopFor (milliseconds);
 }
 
-// Closes the host's window as a careful host does. The framework's X embedding (in the host, JUCE 7)
-// answers each configure notification of the embedded view by posting a callback that holds a plain
+// Closes the host's window as a careful host does. The framework's X embedding (in the host, JUCE 7 and
+// 8) answers each configure notification of the embedded view by posting a callback that holds a plain
 // pointer to the embedding component; a window deleted while such a callback waits leaves it pointing
-// at freed memory. Every waiting message is delivered first.
+// at freed memory (notifications read after the window is gone are ignored). Every waiting message is
+// delivered first, twice over: callbacks posted by notifications that the loop read in the same pass as
+// the first marker wait behind the second.
 void closeWindow (std::unique_ptr<juce::AudioProcessorEditor>& window)
 {
     settle (20);
+    TestSupport::dispatchPendingMessages();
     TestSupport::dispatchPendingMessages();
     window.reset();
     TestSupport::dispatchPendingMessages();
@@ -70,7 +73,8 @@ protected:
     void SetUp() override
     {
         if (!Conformance::hasDisplay())
-            GTEST_SKIP() << "no X display: the in-process suite paints the editor off screen instead";
+            GTEST_SKIP() << Conformance::whyNoDisplay()
+                         << " (the in-process suite paints the editor off screen instead)";
 
         Conformance::installXErrorHandlers();
         xErrorsBefore = Conformance::xErrorCount();
@@ -119,8 +123,9 @@ TEST_F (HostEditor, OpensAndClosesAgainAndAgainWhileAudioRunsAtEachSize)
                 // A project loaded while the window is open resizes it.
                 const double other = FloatCompare::exactlyEqual (scale, 1.0) ? 0.5 : 1.0;
                 restoreSize (*plugin, other);
-                settle();
-                EXPECT_EQ (window->getWidth(), sideFor (other));
+                EXPECT_TRUE (TestSupport::runMessageLoopUntil (
+                    [&] { return window->getWidth() == sideFor (other); }, 30000))
+                    << "the window is " << window->getWidth() << " wide, not " << sideFor (other);
 
                 closeWindow (window);
                 EXPECT_EQ (plugin->getActiveEditor(), nullptr);

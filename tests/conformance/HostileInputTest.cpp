@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 // Input that hosts do deliver: non-finite samples from a broken plug-in upstream, denormal tails, and
@@ -146,91 +143,55 @@ TEST (HostileInput, DenormalAndFullScaleInputStaysFiniteAndBounded)
     }
 }
 
-TEST (HostileInput, ADenormalFadeCostsNoMoreThanNormalAudio)
+TEST (HostileInput, ADenormalFadeIsFlushedAndTheHostsModeKept)
 {
     // A long fade to silence takes the input, and with it the effect's filters, diffusers and feedback,
-    // into the denormal range, where unflushed arithmetic is many times slower. One instance fades from
-    // -60 dBFS to below the smallest normal float, slowly enough for the feedback (light at this mix)
-    // to follow; then, while the fade goes on down through the denormal range, its blocks are timed in
-    // alternation with blocks of normal audio through a second instance, so both see the same machine
-    // load. The medians of each round are compared and the best round is kept: noise only ever makes a
-    // round look worse.
+    // into the denormal range, where unflushed arithmetic is many times slower. The plug-in flushes
+    // denormals to zero while it processes, so no result of its arithmetic is ever a denormal: every
+    // output sample is 0 or a normal number, all through a fade from -60 dBFS down past the smallest
+    // denormal (slowly enough for the feedback, light at this mix, to follow). What this saves in time is
+    // measured by the benchmark's denormal-tail case. The host's own floating-point mode, here with
+    // denormals kept, is what it finds again after every block.
     constexpr int blockSize = 512;
-    constexpr int fadeInBlocks = 1500;
-    constexpr int blocksPerRound = 60;
-    constexpr int rounds = 7;
-    constexpr int timedBlocks = blocksPerRound * rounds;
+    constexpr int fadeBlocks = 1920;
 
-    auto normal = pluginWith ({ 0.3f, 0.5f, 0.5f, 1.0f }, blockSize);
-    auto fading = pluginWith ({ 0.3f, 0.5f, 0.5f, 1.0f }, blockSize);
-    ASSERT_NE (normal, nullptr);
-    ASSERT_NE (fading, nullptr);
-
+    auto plugin = pluginWith ({ 0.3f, 0.5f, 0.5f, 1.0f }, blockSize);
+    ASSERT_NE (plugin, nullptr);
     Conformance::TempoPlayHead playHead;
-    normal->setPlayHead (&playHead);
-    fading->setPlayHead (&playHead);
+    plugin->setPlayHead (&playHead);
     juce::MidiBuffer midi;
 
     const auto source = Conformance::noise (2, blockSize, 0.5f, 9);
     juce::AudioBuffer<float> block (2, blockSize);
+    int denormalOutputs = 0;
+    int blocksWithDenormalInput = 0;
 
-    // The fade's level for block b: 10^-3 at the start, 10^-38 when the timing starts, 10^-45 at the end.
-    const auto fadeBlock = [&] (int b)
+    for (int b = 0; b < fadeBlocks; ++b)
     {
-        const double exponent = b < fadeInBlocks ? -3.0 - 35.0 * b / fadeInBlocks
-                                                 : -38.0 - 7.0 * (b - fadeInBlocks) / timedBlocks;
+        // 10^-3 at the start, 10^-38 (the bottom of the normal range) after 1500 blocks, 10^-45 at the end.
+        const double exponent = b < 1500 ? -3.0 - 35.0 * b / 1500 : -38.0 - 7.0 * (b - 1500) / 420;
         const auto level = std::pow (10.0, exponent);
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
                 block.setSample (ch, i, (float) (level * source.getSample (ch, i)));
-    };
 
-    const auto timeBlock = [&] (juce::AudioPluginInstance& plugin)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        plugin.processBlock (block, midi);
-        return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
-    };
+        if (std::fpclassify (block.getSample (0, 0)) == FP_SUBNORMAL)
+            ++blocksWithDenormalInput;
 
-    const auto median = [] (std::vector<double> values)
-    {
-        std::nth_element (values.begin(), values.begin() + (long) values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
+        ASSERT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled());
+        plugin->processBlock (block, midi);
+        ASSERT_FALSE (juce::FloatVectorOperations::areDenormalsDisabled()) << "block " << b;
 
-    for (int b = 0; b < fadeInBlocks; ++b)
-    {
-        block.makeCopyOf (source);
-        normal->processBlock (block, midi);
-        fadeBlock (b);
-        fading->processBlock (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+                if (std::fpclassify (block.getSample (ch, i)) == FP_SUBNORMAL)
+                    ++denormalOutputs;
+
+        ASSERT_TRUE (Conformance::scan (block).allFinite) << "block " << b;
     }
 
-    double bestRatio = std::numeric_limits<double>::infinity();
-
-    for (int round = 0; round < rounds; ++round)
-    {
-        std::vector<double> normalTimes, fadeTimes;
-
-        for (int b = 0; b < blocksPerRound; ++b)
-        {
-            block.makeCopyOf (source);
-            normalTimes.push_back (timeBlock (*normal));
-
-            fadeBlock (fadeInBlocks + round * blocksPerRound + b);
-            ASSERT_LT (block.getMagnitude (0, blockSize), std::numeric_limits<float>::min());
-            fadeTimes.push_back (timeBlock (*fading));
-            ASSERT_TRUE (Conformance::scan (block).allFinite);
-        }
-
-        bestRatio = std::min (bestRatio, median (fadeTimes) / median (normalTimes));
-    }
-
-    normal->setPlayHead (nullptr);
-    fading->setPlayHead (nullptr);
-
-    std::cout << "denormal fade / normal audio, median time per block: " << bestRatio << "\n";
-    RecordProperty ("denormalTimeRatio", juce::String (bestRatio, 3).toStdString());
-    EXPECT_LT (bestRatio, 3.0);
+    plugin->setPlayHead (nullptr);
+    EXPECT_GT (blocksWithDenormalInput, 300); // the fade did reach the denormal range
+    EXPECT_EQ (denormalOutputs, 0);
 }

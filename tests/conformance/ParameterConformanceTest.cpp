@@ -239,16 +239,20 @@ TEST (HostParameters, ParametersWrittenFromAnotherThreadWhileAudioRuns)
                 parameter->setValueNotifyingHost (pick < 5 ? specials[pick] : random.nextFloat());
             });
 
-        const auto end = juce::Time::getMillisecondCounter() + 600;
+        // The message thread reads until all three have done their share side by side: counted, not
+        // timed, so a machine that stalls one of the threads only makes it take longer.
+        const auto raced = [&]
+        { return automation.iterations() >= 100000 && audio.blocksProcessed() >= 20000; };
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 120000.0;
+        int reads = 0;
 
-        while (juce::Time::getMillisecondCounter() < end)
+        for (; reads < 50000 || (!raced() && juce::Time::getMillisecondCounterHiRes() < deadline); ++reads)
             for (int i = 0; i < 4; ++i)
-                EXPECT_TRUE (parameters[i]->getText (parameters[i]->getValue(), 100).isNotEmpty());
+                ASSERT_TRUE (parameters[i]->getText (parameters[i]->getValue(), 100).isNotEmpty());
 
+        EXPECT_TRUE (raced()) << "the automation and audio threads never got their turns";
         automation.stop();
         audio.stop();
-        EXPECT_GT (automation.iterations(), 100);
-        EXPECT_GT (audio.blocksProcessed(), 100);
         EXPECT_TRUE (audio.outputStayedSound());
     }
 

@@ -125,7 +125,7 @@ TEST (HostState, SavedAndRestoredWhileAudioRuns)
             plugin->setStateInformation (next.getData(), (int) next.getSize());
         }
 
-        audio.waitForBlocks (100);
+        EXPECT_TRUE (audio.waitForBlocks (100));
         audio.stop();
         EXPECT_TRUE (audio.outputStayedSound());
     }

@@ -145,15 +145,16 @@ TEST (ClipLamp, goesDarkAtAPressWithAnyButtonAndModifiers)
     EXPECT_EQ (lampColour (lamp), black);
 }
 
-// The lamps' delayed clears are real five-second timers. Whether a lamp is lit is read by probes that are
-// timers too: the framework fires timers in the order they fall due, however late a loaded machine runs
-// them, so a probe due before a clear sees the lamp still lit and one due after it sees it dark. The
-// test only waits, to a generous deadline, for the last probe.
+// The lamps' delayed clears are real five-second timers, and whether a lamp is lit is read by probes
+// that are timers too. The framework promises only the order of its timer queue: a timer goes in ahead
+// of every pending timer with more time left and behind every one with as much or less, and the queue
+// counts down as one, however late a busy machine runs it. How long a timer waits after it is started
+// is not promised (its countdown may be charged from the timer thread's last pass before the start).
+// So every probe is placed by that order alone: the one that must see the lamp still lit is started
+// before the clips whose clears it must precede, with less time; the one that must see it dark is
+// started after them, with more. The test only waits, to a generous deadline, for the last probe.
 TEST (ClipLamp, goesDarkFiveSecondsAfterTheEarliestPendingClipAndSparesALampThatIsGone)
 {
-    // Timers count from the moment the framework's timer thread runs, not from when they are set.
-    ASSERT_TRUE (TestSupport::waitUntilTimersRun());
-
     struct Seen
     {
         juce::Component::SafePointer<Gui::clipIndicator> held, pressed;
@@ -166,15 +167,6 @@ TEST (ClipLamp, goesDarkFiveSecondsAfterTheEarliestPendingClipAndSparesALampThat
     seen->held = &held;
     seen->pressed = &pressed;
 
-    for (auto* lamp : { &held, &pressed, closed.get() })
-    {
-        lamp->setSize (4, 5);
-        lamp->setClip (0.0f); // each schedules its clear five seconds from now
-    }
-
-    pressed.mouseDown (TestSupport::mouseEventAt (pressed, { 1.0f, 1.0f }));
-    closed.reset(); // its clear is still pending
-
     const auto look =
         [seen] (std::optional<juce::uint32> Seen::*heldSlot, std::optional<juce::uint32> Seen::*pressedSlot)
     {
@@ -185,16 +177,31 @@ TEST (ClipLamp, goesDarkFiveSecondsAfterTheEarliestPendingClipAndSparesALampThat
         }
     };
 
-    // A later clip does not push the first clear back: it only schedules a clear of its own, due at
-    // about six seconds, after the probe at 5.01 s.
-    juce::Timer::callAfterDelay (1000,
-                                 [lamp = seen->held]
+    // Due before the first clears: started ahead of them with less time. Having looked, it clips the
+    // held lamp once more. That later clip must not push the first clear back: it schedules a clear of
+    // its own, five seconds after it, which falls due after the probe below (already waiting then, with
+    // five seconds or less to go).
+    juce::Timer::callAfterDelay (Gui::clipIndicator::clearDelayMs - 500,
+                                 [look, lamp = seen->held]
                                  {
+                                     look (&Seen::heldBeforeClear, &Seen::pressedBeforeClear);
+
                                      if (lamp != nullptr)
                                          lamp->setClip (3.0f);
                                  });
-    juce::Timer::callAfterDelay (4500, [look] { look (&Seen::heldBeforeClear, &Seen::pressedBeforeClear); });
-    juce::Timer::callAfterDelay (5010, [look] { look (&Seen::heldAfterClear, &Seen::pressedAfterClear); });
+
+    for (auto* lamp : { &held, &pressed, closed.get() })
+    {
+        lamp->setSize (4, 5);
+        lamp->setClip (0.0f); // each schedules its clear five seconds from now
+    }
+
+    pressed.mouseDown (TestSupport::mouseEventAt (pressed, { 1.0f, 1.0f }));
+    closed.reset(); // its clear is still pending
+
+    // Due after the first clears: started behind them with as much time.
+    juce::Timer::callAfterDelay (Gui::clipIndicator::clearDelayMs,
+                                 [look] { look (&Seen::heldAfterClear, &Seen::pressedAfterClear); });
 
     const auto allSeen = [seen] { return seen->heldAfterClear.has_value(); };
     ASSERT_TRUE (TestSupport::runMessageLoopUntil (allSeen, 60000)) << "the probes never ran";

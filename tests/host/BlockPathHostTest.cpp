@@ -1,4 +1,5 @@
 #include "engine/FloatCompare.h"
+#include "tests/support/ScratchFolder.h"
 #include "tools/hostkit/PluginHost.h"
 #include "tools/hostkit/Render.h"
 
@@ -114,7 +115,9 @@ TEST (HostBlockPath, RatesAndBlockSizesGiveFiniteOutput)
 
 TEST (RenderTool, WritesAWavFileOfInputPlusTail)
 {
-    const auto output = juce::File::createTempFile (".wav");
+    const TestSupport::ScratchFolder scratch;
+    ASSERT_TRUE (scratch.isValid());
+    const auto output = scratch.getChildFile ("rendered.wav");
     HostKit::RenderOptions options;
     options.output = output;
     options.seconds = 1.0;
@@ -134,15 +137,15 @@ TEST (RenderTool, WritesAWavFileOfInputPlusTail)
     reader->readMaxLevels (0, reader->lengthInSamples, levels, 2);
     EXPECT_GT (levels[0].getEnd(), 0.01f);
     EXPECT_GT (levels[1].getEnd(), 0.01f);
-    reader.reset();
-    output.deleteFile();
 }
 
 TEST (RenderTool, ReportsAnUnreadableInput)
 {
     HostKit::RenderOptions options;
     options.input = juce::File ("/nonexistent/input.wav");
-    options.output = juce::File::createTempFile (".wav");
+    const TestSupport::ScratchFolder scratch;
+    options.output = scratch.getChildFile ("never-written.wav");
 
     EXPECT_TRUE (HostKit::render (options).contains ("cannot read"));
+    EXPECT_FALSE (options.output.exists());
 }

@@ -1,4 +1,5 @@
 #include "tests/state/StateTestSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,11 @@ using namespace StateTestSupport;
 
 namespace
 {
-// A scratch folder under the system's temporary folder, removed with everything in it afterwards.
+// Each test works in a scratch folder of its own, removed with everything in it afterwards.
 class PresetFolderTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("preset-folder-test", "", false);
-        ASSERT_TRUE (root.createDirectory().wasOk());
-    }
-
-    void TearDown() override { root.deleteRecursively(); }
+    void SetUp() override { ASSERT_TRUE (scratch.isValid()) << "no scratch folder"; }
 
     // The maker's and the product's folder below base, as the tracker lays them out.
     static juce::File presetFolderIn (const juce::File& base)
@@ -33,7 +27,8 @@ protected:
     }
 
     EqAudioProcessor processor;
-    juce::File root;
+    const TestSupport::ScratchFolder scratch;
+    const juce::File root = scratch.get();
 };
 } // namespace
 

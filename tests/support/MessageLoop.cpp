@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 
 namespace TestSupport
@@ -32,19 +31,14 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMil
 
     while (!condition())
     {
-        // False once the loop has been told to quit: it delivers nothing more.
-        if (juce::Time::getMillisecondCounterHiRes() >= end || !messageManager->runDispatchLoopUntil (1))
+        // One pass of the loop at a time (a time of 0 ends it after its first pass, or after a 1 ms nap
+        // when nothing waits), so the condition is looked at after every pass and the caller acts on it
+        // before anything else is delivered. False once the loop has been told to quit: it delivers
+        // nothing more.
+        if (juce::Time::getMillisecondCounterHiRes() >= end || !messageManager->runDispatchLoopUntil (0))
             return false;
     }
 
     return true;
-}
-
-bool waitUntilTimersRun (int timeoutMilliseconds)
-{
-    // Shared with the callback, which may outlive this call when the time runs out.
-    auto delivered = std::make_shared<std::atomic<bool>> (false);
-    juce::Timer::callAfterDelay (1, [delivered] { *delivered = true; });
-    return runMessageLoopUntil ([delivered] { return delivered->load(); }, timeoutMilliseconds);
 }
 } // namespace TestSupport

@@ -9,13 +9,12 @@ namespace TestSupport
 // are due). A test fails if they are not all delivered within ten seconds.
 void dispatchPendingMessages();
 
-// Keeps delivering messages, timers included, for about the given time.
+// Delivers what waits, then keeps delivering messages, timers included, until the given time is up. How
+// many a busy machine gets through in that time is not promised: a test that needs something delivered
+// waits for it with runMessageLoopUntil.
 void runMessageLoopFor (int milliseconds);
 
 // Keeps delivering messages until the condition holds (true) or the time is up (false).
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMilliseconds);
 
-// Starts the framework's timer thread if needed and waits until it delivers a timer callback: a timer
-// counts down only once that thread runs. False when nothing was delivered within the time.
-bool waitUntilTimersRun (int timeoutMilliseconds = 30000);
 } // namespace TestSupport

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <set>
 
@@ -98,6 +99,8 @@ protected:
     {
         if (Conformance::hasDisplay())
             Conformance::installXErrorHandlers();
+        else
+            std::cout << Conformance::whyNoDisplay() << ": the editors are painted off screen\n";
 
         processor.prepareToPlay (48000.0, 256);
         audio = std::make_unique<Conformance::RepeatingThread> (

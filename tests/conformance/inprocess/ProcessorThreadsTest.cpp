@@ -76,9 +76,9 @@ TEST (ProcessorThreads, AudioAutomationStateAndMetersRaceWithoutHarm)
             processor.setStateInformation (saved.getData(), (int) saved.getSize());
         }
 
-        audio.waitForIterations (200);
-        automation.waitForIterations (200);
-        meters.waitForIterations (200);
+        EXPECT_TRUE (audio.waitForIterations (200));
+        EXPECT_TRUE (automation.waitForIterations (200));
+        EXPECT_TRUE (meters.waitForIterations (200));
     }
 
     processor.setPlayHead (nullptr);
@@ -117,8 +117,8 @@ TEST (ProcessorThreads, StateRestoredOnAnotherThreadWhileAudioRuns)
         Conformance::RepeatingThread restorer (
             [&] { processor.setStateInformation (state.getData(), (int) state.getSize()); });
 
-        restorer.waitForIterations (300);
-        audio.waitForIterations (300);
+        EXPECT_TRUE (restorer.waitForIterations (300));
+        EXPECT_TRUE (audio.waitForIterations (300));
     }
 
     EXPECT_TRUE (outputSound.load());

@@ -36,8 +36,8 @@ public:
 
     int blocksProcessed() const noexcept { return thread.iterations(); }
 
-    // Blocks until at least n blocks have been processed.
-    void waitForBlocks (int n) const { thread.waitForIterations (n); }
+    // Blocks until at least n blocks have been processed (true), or the thread's generous timeout.
+    bool waitForBlocks (int n) const { return thread.waitForIterations (n); }
 
 private:
     TempoPlayHead playHead; // first: the instance is given it before the thread starts

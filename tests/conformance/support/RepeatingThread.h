@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -30,11 +31,17 @@ public:
     // Steps completed so far.
     int iterations() const noexcept { return count.load(); }
 
-    // Blocks until at least n steps have completed.
-    void waitForIterations (int n) const
+    // Blocks until at least n steps have completed: true then, false once stopped or after the timeout
+    // (generous: a busy machine may stall the thread for seconds; the timeout only turns a thread that
+    // never gets there into a failure instead of a hang).
+    bool waitForIterations (int n, std::chrono::milliseconds timeout = std::chrono::minutes (2)) const
     {
-        while (count.load() < n && running.load())
+        const auto end = std::chrono::steady_clock::now() + timeout;
+
+        while (count.load() < n && running.load() && std::chrono::steady_clock::now() < end)
             std::this_thread::yield();
+
+        return count.load() >= n;
     }
 
 private:

@@ -59,10 +59,45 @@ int reportLostDisplay (void*)
 }
 } // namespace
 
+std::string whyNoDisplay()
+{
+    // Asked once: a display that answered at the start is the one every test of the run uses.
+    static const std::string reason = []() -> std::string
+    {
+        const char* name = std::getenv ("DISPLAY");
+
+        if (name == nullptr || name[0] == '\0')
+            return "no X display: DISPLAY is not set";
+
+        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+
+        if (x11 == nullptr)
+            return "no X display: libX11 cannot be loaded";
+
+        using OpenDisplay = void* (*) (const char*);
+        using CloseDisplay = int (*) (void*);
+        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+
+        if (openDisplay == nullptr || closeDisplay == nullptr)
+            return "no X display: libX11 lacks XOpenDisplay";
+
+        void* display = openDisplay (name);
+
+        if (display == nullptr)
+            return std::string ("no X display: the X server at DISPLAY=") + name +
+                   " does not accept a connection";
+
+        closeDisplay (display);
+        return {};
+    }();
+
+    return reason;
+}
+
 bool hasDisplay()
 {
-    const char* display = std::getenv ("DISPLAY");
-    return display != nullptr && display[0] != '\0';
+    return whyNoDisplay().empty();
 }
 
 void installXErrorHandlers()
