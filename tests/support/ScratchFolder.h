@@ -17,7 +17,10 @@ public:
     const juce::File& get() const noexcept { return folder; }
     bool isValid() const { return folder.isDirectory(); }
 
-    juce::File getChildFile (const juce::String& relativePath) const { return folder.getChildFile (relativePath); }
+    juce::File getChildFile (const juce::String& relativePath) const
+    {
+        return folder.getChildFile (relativePath);
+    }
 
 private:
     juce::File folder;
