@@ -28,31 +28,52 @@ private:
     double bpm;
 };
 
-juce::AudioBuffer<float> readSoundFile (const juce::File& file, double& sampleRate, juce::String& error)
+int framesOf (double seconds, double sampleRate)
+{
+    return (int) (seconds * sampleRate);
+}
+
+// Reads a whole sound file into a stereo buffer that has the tail's room after it, and takes the file's
+// sample rate; a mono file fills both channels. A rate or a length beyond the limits is refused unread.
+juce::String readSoundFile (const juce::File& file, double tailSeconds, juce::AudioBuffer<float>& audio,
+                            double& sampleRate)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    const auto name = file.getFullPathName();
 
     if (reader == nullptr)
-    {
-        error = "cannot read " + file.getFullPathName();
-        return {};
-    }
+        return "cannot read " + name + " as a WAV or AIFF file";
 
-    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    using namespace RenderLimits;
+
+    // Written so that a rate that is not a number (an AIFF file stores it as a float) is refused too.
+    if (!(reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
+        return name + ": sample rate " + juce::String (reader->sampleRate) +
+               " Hz; accepted: " + juce::String ((int) lowestRate) + " to " +
+               juce::String ((int) highestRate) + " Hz";
+
+    if (reader->lengthInSamples < 0 || reader->lengthInSamples > longestInputFrames)
+        return name + ": " + juce::String (reader->lengthInSamples) + " frames; accepted: up to " +
+               juce::String (longestInputFrames) + " frames (" + juce::String ((int) longestSeconds) +
+               " s at " + juce::String ((int) highestRate) + " Hz)";
+
     sampleRate = reader->sampleRate;
-    return audio;
-}
-} // namespace
-
-juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double seconds)
-{
-    const int length = (int) (sampleRate * seconds);
-    juce::AudioBuffer<float> audio (2, length);
+    const auto length = (int) reader->lengthInSamples;
+    audio.setSize (2, length + framesOf (tailSeconds, sampleRate));
     audio.clear();
 
+    if (!reader->read (&audio, 0, length, 0, true, true))
+        return "cannot read " + name;
+
+    return {};
+}
+
+// Adds the demo phrase (see demoPhrase) to the first `length` frames of a stereo buffer.
+void addDemoPhrase (juce::AudioBuffer<float>& audio, int length, double sampleRate, double tempo,
+                    double seconds)
+{
     const double eighth = 60.0 / tempo / 2.0;
     const double notes[] = { 220.0, 261.63, 329.63, 392.0, 440.0, 392.0, 329.63, 261.63 };
 
@@ -85,8 +106,6 @@ juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double sec
             }
         }
     }
-
-    return audio;
 }
 
 // A 24-bit stereo WAV writer that takes the stream over, or nullptr with the stream left to the caller.
@@ -110,6 +129,51 @@ std::unique_ptr<juce::AudioFormatWriter> createStereoWavWriter (std::unique_ptr<
 
     return writer;
 #endif
+}
+
+// Writes a 24-bit stereo WAV file to a temporary file beside the target, which replaces the target only
+// once it is complete and flushed: on any failure the target is left as it was and the temporary deleted.
+juce::String writeStereoWav (const juce::AudioBuffer<float>& audio, double sampleRate,
+                             const juce::File& target)
+{
+    const auto failure = "cannot write " + target.getFullPathName();
+    juce::TemporaryFile temporary (target);
+    {
+        auto file = temporary.getFile().createOutputStream();
+
+        if (file == nullptr)
+            return failure;
+
+        auto* const fileStream = file.get(); // read for its status once the writer owns it
+        std::unique_ptr<juce::OutputStream> stream (std::move (file));
+        auto writer = createStereoWavWriter (stream, sampleRate);
+        const bool written = writer != nullptr &&
+                             writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()) &&
+                             writer->flush();
+
+        // The stream buffers: a full disk may show only once the last of it is written out.
+        fileStream->flush();
+
+        if (const auto status = fileStream->getStatus(); status.failed())
+            return failure + ": " + status.getErrorMessage();
+
+        if (!written)
+            return failure;
+    }
+
+    if (!temporary.overwriteTargetFileWithTemporary())
+        return failure;
+
+    return {};
+}
+} // namespace
+
+juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double seconds)
+{
+    juce::AudioBuffer<float> audio (2, framesOf (seconds, sampleRate));
+    audio.clear();
+    addDemoPhrase (audio, audio.getNumSamples(), sampleRate, tempo, seconds);
+    return audio;
 }
 
 bool setParameterByName (juce::AudioPluginInstance& plugin, const juce::String& name, float realValue)
@@ -146,21 +210,23 @@ void processThrough (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>
 
 juce::String render (const RenderOptions& options)
 {
+    juce::AudioBuffer<float> audio;
     double sampleRate = options.sampleRate;
-    juce::String error;
-    auto input = options.input == juce::File() ? demoPhrase (sampleRate, options.tempo, options.seconds)
-                                               : readSoundFile (options.input, sampleRate, error);
 
-    if (error.isNotEmpty())
+    if (options.input == juce::File())
+    {
+        const int phraseFrames = framesOf (options.seconds, sampleRate);
+        audio.setSize (2, phraseFrames + framesOf (options.tailSeconds, sampleRate));
+        audio.clear();
+        addDemoPhrase (audio, phraseFrames, sampleRate, options.tempo, options.seconds);
+    }
+    else if (auto error = readSoundFile (options.input, options.tailSeconds, audio, sampleRate);
+             error.isNotEmpty())
+    {
         return error;
+    }
 
-    const int tail = (int) (options.tailSeconds * sampleRate);
-    juce::AudioBuffer<float> audio (2, input.getNumSamples() + tail);
-    audio.clear();
-
-    for (int ch = 0; ch < 2; ++ch)
-        audio.copyFrom (ch, 0, input, juce::jmin (ch, input.getNumChannels() - 1), 0, input.getNumSamples());
-
+    juce::String error;
     auto plugin = load (builtBundle(), sampleRate, options.blockSize, error);
 
     if (plugin == nullptr)
@@ -175,18 +241,6 @@ juce::String render (const RenderOptions& options)
     processThrough (*plugin, audio, options.blockSize, options.tempo);
     plugin->releaseResources();
 
-    options.output.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (options.output.createOutputStream());
-
-    if (stream == nullptr)
-        return "cannot write " + options.output.getFullPathName();
-
-    auto writer = createStereoWavWriter (stream, sampleRate);
-
-    if (writer == nullptr)
-        return "cannot write WAV to " + options.output.getFullPathName();
-
-    writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    return {};
+    return writeStereoWav (audio, sampleRate, options.output);
 }
 } // namespace HostKit

@@ -7,6 +7,19 @@
 // values set before the first block, blocks of a fixed size, a tail of silence at the end.
 namespace HostKit
 {
+// What a render may hold. The whole render sits in memory as one stereo float buffer, so its length is
+// bounded: at most longestInputFrames plus longestTailSeconds at the highest rate, about 1 GB.
+namespace RenderLimits
+{
+constexpr double lowestRate = 8000.0; // the engine's own range of sample rates
+constexpr double highestRate = 384000.0;
+constexpr double longestSeconds = 300.0;    // of the generated phrase
+constexpr double longestTailSeconds = 30.0; // of silence after the input
+constexpr int longestInputFrames = (int) (longestSeconds * highestRate);
+} // namespace RenderLimits
+
+// The caller keeps every value in range (the render tool's command line checks each): render itself
+// checks only what it reads from an input file.
 struct RenderOptions
 {
     juce::File input;  // a sound file; when empty, the generated demo phrase is used
@@ -25,7 +38,9 @@ struct RenderOptions
 // A short musical phrase at the given tempo: a plucked minor arpeggio over a soft kick.
 juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double seconds);
 
-// Renders and writes the output file. Returns an error text, empty on success.
+// Renders and writes the output file. Returns an error text, empty on success. The output is written to a
+// temporary file beside it that replaces it only once complete: on any failure it is left as it was. An
+// input file with a sample rate or a length beyond RenderLimits is refused.
 juce::String render (const RenderOptions& options);
 
 // Processes a buffer in place through a loaded plug-in at the given tempo, in blocks.

@@ -1,70 +1,42 @@
-#include "tools/hostkit/Render.h"
+#include "tools/render/RenderArguments.h"
 
 #include <iostream>
 
 // torvane-render: renders a sound file, or a generated demo phrase, through the built plug-in.
-
-namespace
-{
-void printUsage()
-{
-    std::cout << "usage: torvane-render --output out.wav [--input in.wav] [--tempo 120] [--mix 0.6]\n"
-                 "                      [--input-gain 0] [--output-gain 0] [--rate 48000] [--block 512]\n"
-                 "                      [--seconds 8] [--tail 2] [--disengaged]\n";
-}
-} // namespace
+// Exit codes: 0 rendered, 2 arguments refused (nothing loaded or written), 1 the render failed (nothing
+// written, an existing output file kept as it was).
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::ArgumentList args (argc, argv);
-    HostKit::RenderOptions options;
+    const auto parsed =
+        RenderArguments::parse ({ argv + 1, argv + argc }, juce::File::getCurrentWorkingDirectory());
 
-    // "--option value" or "--option=value".
-    auto text = [&args] (const char* option) -> juce::String
+    switch (parsed.outcome)
     {
-        const int index = args.indexOfOption (option);
+    case RenderArguments::Parsed::Outcome::help:
+        std::cout << RenderArguments::usage();
+        return 0;
 
-        if (index < 0)
-            return {};
+    case RenderArguments::Parsed::Outcome::refused:
+        std::cerr << "torvane-render: " << parsed.refusal << "\n";
 
-        if (args[index].text.contains ("="))
-            return args[index].text.fromFirstOccurrenceOf ("=", false, false);
+        if (parsed.showUsage)
+            std::cerr << "\n" << RenderArguments::usage();
 
-        return index + 1 < args.size() ? args[index + 1].text : juce::String();
-    };
+        return 2;
 
-    auto number = [&args, &text] (const char* option, double fallback)
-    { return args.containsOption (option) ? text (option).getDoubleValue() : fallback; };
-
-    if (!args.containsOption ("--output") || args.containsOption ("--help"))
-    {
-        printUsage();
-        return args.containsOption ("--help") ? 0 : 2;
+    case RenderArguments::Parsed::Outcome::render:
+        break;
     }
 
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    options.output = cwd.getChildFile (text ("--output"));
+    juce::ScopedJuceInitialiser_GUI juce;
 
-    if (args.containsOption ("--input"))
-        options.input = cwd.getChildFile (text ("--input"));
-
-    options.tempo = number ("--tempo", options.tempo);
-    options.mix = (float) number ("--mix", options.mix);
-    options.inputGainDb = (float) number ("--input-gain", options.inputGainDb);
-    options.outputGainDb = (float) number ("--output-gain", options.outputGainDb);
-    options.sampleRate = number ("--rate", options.sampleRate);
-    options.blockSize = (int) number ("--block", options.blockSize);
-    options.seconds = number ("--seconds", options.seconds);
-    options.tailSeconds = number ("--tail", options.tailSeconds);
-    options.engaged = !args.containsOption ("--disengaged");
-
-    if (const auto error = HostKit::render (options); error.isNotEmpty())
+    if (const auto error = HostKit::render (parsed.options); error.isNotEmpty())
     {
         std::cerr << "torvane-render: " << error << "\n";
         return 1;
     }
 
-    std::cout << "rendered " << options.output.getFullPathName() << "\n";
+    std::cout << "rendered " << parsed.options.output.getFullPathName() << "\n";
     return 0;
 }
