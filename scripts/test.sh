@@ -100,7 +100,10 @@ stage_tsan() {
     run_ctest tsan --label-regex conformance
 }
 
-# JUCE 8 comes as an archive beside the repository; it is unpacked outside the repository, once.
+# JUCE 8 comes as an archive beside the repository. It is unpacked outside the repository, once per
+# archive, into a folder named after the archive's size and time that is never changed once it is in place:
+# it is unpacked beside it and renamed into place in one step, so test runs side by side never see half of
+# one, and a run that finds another got there first drops its own copy.
 stage_juce8() {
     if [ ! -f "$juce8_archive" ]; then
         if [ "${CI:-}" = true ]; then
@@ -112,16 +115,18 @@ stage_juce8() {
     fi
 
     local scratch="${TMPDIR:-/tmp}/torvane-quellos-juce8"
-    local stamp="$scratch/.unpacked-from"
+    local unpacked
+    unpacked="$scratch/$(stat -c '%s-%Y' "$juce8_archive")"
 
-    if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$(stat -c '%n %s %Y' "$juce8_archive")" ]; then
-        rm -rf "$scratch"
+    if [ ! -d "$unpacked" ]; then
         mkdir -p "$scratch"
-        tar -xJf "$juce8_archive" -C "$scratch"
-        stat -c '%n %s %Y' "$juce8_archive" > "$stamp"
+        local unpacking
+        unpacking="$(mktemp -d "$scratch/unpacking-XXXXXX")"
+        tar -xJf "$juce8_archive" -C "$unpacking" || { rm -rf "$unpacking"; return 1; }
+        mv -T "$unpacking" "$unpacked" 2>/dev/null || rm -rf "$unpacking"
     fi
 
-    TQ_JUCE_SOURCE_DIR="$scratch/juce-8.0.12" configure_and_build juce8
+    TQ_JUCE_SOURCE_DIR="$unpacked/juce-8.0.12" configure_and_build juce8
     run_ctest juce8
 }
 
