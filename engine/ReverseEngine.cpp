@@ -1,6 +1,7 @@
 #include "engine/ReverseEngine.h"
 
 #include "engine/FloatCompare.h"
+#include "engine/PluginRanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,7 +67,9 @@ int roundAndClamp (double value, int low, int high) noexcept
 
 void ReverseEngine::prepare (double hostSampleRate)
 {
-    sampleRate = std::isfinite (hostSampleRate) ? std::clamp (hostSampleRate, 8000.0, 384000.0) : 48000.0;
+    sampleRate = std::isfinite (hostSampleRate) ? std::clamp (hostSampleRate, PluginRanges::lowestSampleRate,
+                                                              PluginRanges::highestSampleRate)
+                                                : 48000.0;
     const double sr = sampleRate;
 
     maxSegmentLength = (int) std::ceil (sr * 6.0);

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# Tracked files and new ones not yet added (but not ignored ones such as build folders).
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 
 if [ "${1:-}" = --check ]; then
     clang-format --version

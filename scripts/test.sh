@@ -103,12 +103,16 @@ stage_tsan() {
 # JUCE 8 comes as an archive beside the repository. It is unpacked outside the repository, once per
 # archive, into a folder named after the archive's size and time that is never changed once it is in place:
 # it is unpacked beside it and renamed into place in one step, so test runs side by side never see half of
-# one, and a run that finds another got there first drops its own copy. Sets juce8_source; fails when
-# there is no archive.
-juce8_source=""
-
-unpack_juce8() {
-    [ -f "$juce8_archive" ] || return 1
+# one, and a run that finds another got there first drops its own copy.
+stage_juce8() {
+    if [ ! -f "$juce8_archive" ]; then
+        if [ "${CI:-}" = true ]; then
+            echo "JUCE 8 archive not found: $juce8_archive" >&2
+            return 1
+        fi
+        echo "skipped: no JUCE 8 archive at $juce8_archive"
+        return 0
+    fi
 
     local scratch="${TMPDIR:-/tmp}/torvane-quellos-juce8"
     local unpacked
@@ -125,20 +129,7 @@ unpack_juce8() {
         mv -T "$unpacking" "$unpacked" 2>/dev/null || rm -rf "$unpacking"
     fi
 
-    juce8_source="$unpacked/juce-8.0.12"
-}
-
-stage_juce8() {
-    if ! unpack_juce8; then
-        if [ "${CI:-}" = true ]; then
-            echo "JUCE 8 archive not found or not unpacked: $juce8_archive" >&2
-            return 1
-        fi
-        echo "skipped: no JUCE 8 archive at $juce8_archive"
-        return 0
-    fi
-
-    TQ_JUCE_SOURCE_DIR="$juce8_source" configure_and_build juce8
+    TQ_JUCE_SOURCE_DIR="$unpacked/juce-8.0.12" configure_and_build juce8
     run_ctest juce8
 }
 

@@ -70,44 +70,6 @@ juce::String readSoundFile (const juce::File& file, double tailSeconds, juce::Au
     return {};
 }
 
-// Adds the demo phrase (see demoPhrase) to the first `length` frames of a stereo buffer.
-void addDemoPhrase (juce::AudioBuffer<float>& audio, int length, double sampleRate, double tempo,
-                    double seconds)
-{
-    const double eighth = 60.0 / tempo / 2.0;
-    const double notes[] = { 220.0, 261.63, 329.63, 392.0, 440.0, 392.0, 329.63, 261.63 };
-
-    for (int step = 0; step * eighth < seconds; ++step)
-    {
-        const int start = (int) (step * eighth * sampleRate);
-        const double frequency = notes[step % 8] * (step / 16 % 2 == 0 ? 1.0 : 0.8909);
-        const float pan = step % 2 == 0 ? 0.35f : 0.65f;
-
-        for (int i = 0; start + i < length && i < (int) (sampleRate * 0.6); ++i)
-        {
-            const double t = i / sampleRate;
-            const double pluck = std::exp (-t * 7.0) *
-                                 (std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t) +
-                                  0.3 * std::sin (4.0 * juce::MathConstants<double>::pi * frequency * t));
-            audio.addSample (0, start + i, (float) (0.22 * pluck) * (1.0f - pan));
-            audio.addSample (1, start + i, (float) (0.22 * pluck) * pan);
-        }
-
-        if (step % 2 == 0)
-        {
-            for (int i = 0; start + i < length && i < (int) (sampleRate * 0.3); ++i)
-            {
-                const double t = i / sampleRate;
-                const double kick =
-                    std::exp (-t * 18.0) * std::sin (2.0 * juce::MathConstants<double>::pi *
-                                                     (50.0 * t + 60.0 * (1.0 - std::exp (-t * 40.0)) / 40.0));
-                audio.addSample (0, start + i, (float) (0.35 * kick));
-                audio.addSample (1, start + i, (float) (0.35 * kick));
-            }
-        }
-    }
-}
-
 // A 24-bit stereo WAV writer that takes the stream over, or nullptr with the stream left to the caller.
 std::unique_ptr<juce::AudioFormatWriter> createStereoWavWriter (std::unique_ptr<juce::OutputStream>& stream,
                                                                 double sampleRate)
@@ -168,11 +130,45 @@ juce::String writeStereoWav (const juce::AudioBuffer<float>& audio, double sampl
 }
 } // namespace
 
-juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double seconds)
+juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double seconds, double tailSeconds)
 {
-    juce::AudioBuffer<float> audio (2, framesOf (seconds, sampleRate));
+    const int length = framesOf (seconds, sampleRate);
+    juce::AudioBuffer<float> audio (2, length + framesOf (tailSeconds, sampleRate));
     audio.clear();
-    addDemoPhrase (audio, audio.getNumSamples(), sampleRate, tempo, seconds);
+
+    const double eighth = 60.0 / tempo / 2.0;
+    const double notes[] = { 220.0, 261.63, 329.63, 392.0, 440.0, 392.0, 329.63, 261.63 };
+
+    for (int step = 0; step * eighth < seconds; ++step)
+    {
+        const int start = (int) (step * eighth * sampleRate);
+        const double frequency = notes[step % 8] * (step / 16 % 2 == 0 ? 1.0 : 0.8909);
+        const float pan = step % 2 == 0 ? 0.35f : 0.65f;
+
+        for (int i = 0; start + i < length && i < (int) (sampleRate * 0.6); ++i)
+        {
+            const double t = i / sampleRate;
+            const double pluck = std::exp (-t * 7.0) *
+                                 (std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t) +
+                                  0.3 * std::sin (4.0 * juce::MathConstants<double>::pi * frequency * t));
+            audio.addSample (0, start + i, (float) (0.22 * pluck) * (1.0f - pan));
+            audio.addSample (1, start + i, (float) (0.22 * pluck) * pan);
+        }
+
+        if (step % 2 == 0)
+        {
+            for (int i = 0; start + i < length && i < (int) (sampleRate * 0.3); ++i)
+            {
+                const double t = i / sampleRate;
+                const double kick =
+                    std::exp (-t * 18.0) * std::sin (2.0 * juce::MathConstants<double>::pi *
+                                                     (50.0 * t + 60.0 * (1.0 - std::exp (-t * 40.0)) / 40.0));
+                audio.addSample (0, start + i, (float) (0.35 * kick));
+                audio.addSample (1, start + i, (float) (0.35 * kick));
+            }
+        }
+    }
+
     return audio;
 }
 
@@ -215,10 +211,7 @@ juce::String render (const RenderOptions& options)
 
     if (options.input == juce::File())
     {
-        const int phraseFrames = framesOf (options.seconds, sampleRate);
-        audio.setSize (2, phraseFrames + framesOf (options.tailSeconds, sampleRate));
-        audio.clear();
-        addDemoPhrase (audio, phraseFrames, sampleRate, options.tempo, options.seconds);
+        audio = demoPhrase (sampleRate, options.tempo, options.seconds, options.tailSeconds);
     }
     else if (auto error = readSoundFile (options.input, options.tailSeconds, audio, sampleRate);
              error.isNotEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/PluginRanges.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,8 +13,8 @@ namespace HostKit
 // bounded: at most longestInputFrames plus longestTailSeconds at the highest rate, about 1 GB.
 namespace RenderLimits
 {
-constexpr double lowestRate = 8000.0; // the engine's own range of sample rates
-constexpr double highestRate = 384000.0;
+constexpr double lowestRate = PluginRanges::lowestSampleRate; // the engine's own range
+constexpr double highestRate = PluginRanges::highestSampleRate;
 constexpr double longestSeconds = 300.0;    // of the generated phrase
 constexpr double longestTailSeconds = 30.0; // of silence after the input
 constexpr int longestInputFrames = (int) (longestSeconds * highestRate);
@@ -35,8 +37,10 @@ struct RenderOptions
     bool engaged = true;
 };
 
-// A short musical phrase at the given tempo: a plucked minor arpeggio over a soft kick.
-juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double seconds);
+// A short musical phrase at the given tempo: a plucked minor arpeggio over a soft kick, followed by
+// tailSeconds of silence.
+juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double seconds,
+                                     double tailSeconds = 0.0);
 
 // Renders and writes the output file. Returns an error text, empty on success. The output is written to a
 // temporary file beside it that replaces it only once complete: on any failure it is left as it was. An

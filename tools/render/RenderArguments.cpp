@@ -33,15 +33,19 @@ struct NumberOption
 };
 
 using namespace HostKit::RenderLimits;
+using namespace PluginRanges;
 
 // Mix and gains take the plug-in's own parameter ranges, so no value is clamped without a word. The
 // tempo has a ceiling because the demo phrase's note loop grows with it; the plug-in itself holds 20 to
 // 400 BPM and takes any tempo above 0.
 const NumberOption numberOptions[] = {
     { "--tempo", "BPM", "the host's tempo", 0.0, 1000.0, true, false, "BPM", &Options::tempo },
-    { "--mix", "N", "the Reverse knob", 0.0, 1.0, false, false, "", &Options::mix },
-    { "--input-gain", "DB", "Input Level", -12.0, 12.0, false, false, "dB", &Options::inputGainDb },
-    { "--output-gain", "DB", "Output Level", -20.0, 20.0, false, false, "dB", &Options::outputGainDb },
+    { "--mix", "N", "the Reverse knob", reverseMix.lowest, reverseMix.highest, false, false, "",
+      &Options::mix },
+    { "--input-gain", "DB", "Input Level", inputGainDb.lowest, inputGainDb.highest, false, false, "dB",
+      &Options::inputGainDb },
+    { "--output-gain", "DB", "Output Level", outputGainDb.lowest, outputGainDb.highest, false, false, "dB",
+      &Options::outputGainDb },
     { "--rate", "HZ", "sample rate of the demo phrase", lowestRate, highestRate, false, true, "Hz",
       &Options::sampleRate },
     { "--block", "N", "block size", 1.0, 16384.0, false, true, "samples", &Options::blockSize },

@@ -57,6 +57,15 @@ int reportLostDisplay (void*)
     std::fputs ("conformance tests: the connection to the X display was lost\n", stderr);
     return 0;
 }
+
+// A function of the same Xlib the framework loads for its windows (so handlers set here are the
+// process's own), or null when the library or the function is not there.
+template<typename Function>
+Function x11Function (const char* name)
+{
+    static void* const x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
+    return x11 == nullptr ? nullptr : reinterpret_cast<Function> (dlsym (x11, name));
+}
 } // namespace
 
 std::string whyNoDisplay()
@@ -69,18 +78,11 @@ std::string whyNoDisplay()
         if (name == nullptr || name[0] == '\0')
             return "no X display: DISPLAY is not set";
 
-        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-
-        if (x11 == nullptr)
-            return "no X display: libX11 cannot be loaded";
-
-        using OpenDisplay = void* (*) (const char*);
-        using CloseDisplay = int (*) (void*);
-        auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-        auto closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+        auto openDisplay = x11Function<void* (*) (const char*)> ("XOpenDisplay");
+        auto closeDisplay = x11Function<int (*) (void*)> ("XCloseDisplay");
 
         if (openDisplay == nullptr || closeDisplay == nullptr)
-            return "no X display: libX11 lacks XOpenDisplay";
+            return "no X display: libX11 cannot be loaded";
 
         void* display = openDisplay (name);
 
@@ -104,14 +106,8 @@ void installXErrorHandlers()
 {
     static const bool installed = []
     {
-        // The same library the framework loads for its windows: the handlers are process-wide.
-        void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL);
-
-        if (x11 == nullptr)
-            return false;
-
-        auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler"));
-        auto setIoErrorHandler = reinterpret_cast<SetIoErrorHandler> (dlsym (x11, "XSetIOErrorHandler"));
+        auto setErrorHandler = x11Function<SetErrorHandler> ("XSetErrorHandler");
+        auto setIoErrorHandler = x11Function<SetIoErrorHandler> ("XSetIOErrorHandler");
 
         if (setErrorHandler == nullptr || setIoErrorHandler == nullptr)
             return false;
