@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
 
 // The block path as a host drives it through the built bundle: tempo from the host's play head, the
 // wrapper's bypass, many rates and block sizes, and the render tool.
@@ -148,4 +149,25 @@ TEST (RenderTool, ReportsAnUnreadableInput)
 
     EXPECT_TRUE (HostKit::render (options).contains ("cannot read"));
     EXPECT_FALSE (options.output.exists());
+}
+
+// The command line refuses such an output before rendering; render checks again just before it replaces
+// anything, for other callers and for a pipe made there while the render ran.
+TEST (RenderTool, NeverReplacesAPipe)
+{
+    const TestSupport::ScratchFolder scratch;
+    ASSERT_TRUE (scratch.isValid());
+    HostKit::RenderOptions options;
+    options.output = scratch.getChildFile ("fifo.wav");
+    options.seconds = 0.25;
+    ASSERT_EQ (::mkfifo (options.output.getFullPathName().toRawUTF8(), 0644), 0);
+
+    EXPECT_TRUE (HostKit::render (options).startsWith ("cannot write " + options.output.getFullPathName()));
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (::lstat (options.output.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_EQ (scratch.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

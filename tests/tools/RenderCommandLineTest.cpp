@@ -6,12 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <utility>
 
 // The render tool run as a user runs it, in a scratch folder of its own: what it refuses and prints then,
-// that a refusal or a failure writes nothing and keeps an existing output, and what a render writes.
+// that a refusal or a failure writes nothing and keeps an existing output, what a render writes and where:
+// through a link to the file behind it, never over a device or a pipe.
 
 namespace
 {
@@ -61,6 +68,155 @@ std::string monoWav (std::uint32_t sampleRate, std::uint32_t frames, std::uint32
     return bytes;
 }
 
+// Something a case puts in the scratch folder before the tool runs. Unless the render is written into it,
+// it is found there unchanged afterwards: the same kind, bytes and permissions, the same link target.
+struct Entry
+{
+    enum class Kind
+    {
+        file,
+        folder,
+        link,
+        pipe,
+        device
+    };
+
+    Kind kind;
+    std::string name;    // from the scratch folder
+    std::string content; // a file's bytes, a link's target
+    mode_t mode = 0644;  // a file's permission bits
+};
+
+Entry fileEntry (std::string name, std::string bytes, mode_t mode = 0644)
+{
+    return { Entry::Kind::file, std::move (name), std::move (bytes), mode };
+}
+
+Entry folderEntry (std::string name)
+{
+    return { Entry::Kind::folder, std::move (name), {} };
+}
+
+Entry linkEntry (std::string name, std::string target)
+{
+    return { Entry::Kind::link, std::move (name), std::move (target) };
+}
+
+Entry pipeEntry (std::string name)
+{
+    return { Entry::Kind::pipe, std::move (name), {} };
+}
+
+// A character device with the null device's numbers (1, 3), made in the scratch folder: if the tool were
+// to replace it, only this copy would go, never the machine's own.
+Entry deviceEntry (std::string name)
+{
+    return { Entry::Kind::device, std::move (name), {} };
+}
+
+std::string lastError (const std::string& what)
+{
+    return what + ": " + std::strerror (errno);
+}
+
+// Makes the entries; returns why a case cannot be tried here (making a device is not allowed), or adds a
+// failure when anything else cannot be made.
+std::string prepare (const std::filesystem::path& folder, const std::vector<Entry>& entries)
+{
+    for (const auto& entry : entries)
+    {
+        const auto path = (folder / entry.name).string();
+
+        switch (entry.kind)
+        {
+        case Entry::Kind::file:
+            std::ofstream (path, std::ios::binary) << entry.content;
+            EXPECT_EQ (::chmod (path.c_str(), entry.mode), 0) << lastError (path); // whatever the umask
+            break;
+
+        case Entry::Kind::folder:
+            EXPECT_EQ (::mkdir (path.c_str(), 0755), 0) << lastError (path);
+            break;
+
+        case Entry::Kind::link:
+            EXPECT_EQ (::symlink (entry.content.c_str(), path.c_str()), 0) << lastError (path);
+            break;
+
+        case Entry::Kind::pipe:
+            EXPECT_EQ (::mkfifo (path.c_str(), 0644), 0) << lastError (path);
+            break;
+
+        case Entry::Kind::device:
+            if (::mknod (path.c_str(), S_IFCHR | 0666, makedev (1, 3)) != 0)
+                return lastError ("mknod " + path + " c 1 3 is not allowed here");
+            break;
+        }
+    }
+
+    return {};
+}
+
+// What is at a path, as a line that tells two kinds, targets, modes or contents apart.
+std::string stateOf (const std::filesystem::path& path)
+{
+    struct stat info
+    {
+    };
+
+    if (::lstat (path.c_str(), &info) != 0)
+        return lastError ("nothing");
+
+    if (S_ISLNK (info.st_mode))
+        return "a link to " + std::filesystem::read_symlink (path).string();
+
+    if (S_ISFIFO (info.st_mode))
+        return "a pipe";
+
+    if (S_ISCHR (info.st_mode))
+        return "a character device " + std::to_string (major (info.st_rdev)) + "," +
+               std::to_string (minor (info.st_rdev));
+
+    if (S_ISDIR (info.st_mode))
+        return "a folder";
+
+    if (S_ISREG (info.st_mode))
+    {
+        std::ifstream file (path, std::ios::binary);
+        const std::string bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+        return "a file, mode " + std::to_string (info.st_mode & 07777) + ": " + bytes.substr (0, 100);
+    }
+
+    return "something else";
+}
+
+std::string stateOf (const Entry& entry)
+{
+    switch (entry.kind)
+    {
+    case Entry::Kind::file:
+        return "a file, mode " + std::to_string (entry.mode) + ": " + entry.content.substr (0, 100);
+    case Entry::Kind::folder:
+        return "a folder";
+    case Entry::Kind::link:
+        return "a link to " + entry.content;
+    case Entry::Kind::pipe:
+        return "a pipe";
+    case Entry::Kind::device:
+        return "a character device 1,3";
+    }
+
+    return {};
+}
+
+mode_t permissionBitsOf (const std::filesystem::path& path)
+{
+    struct stat info
+    {
+    };
+
+    return ::stat (path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)
 {
     juce::AudioFormatManager formats;
@@ -85,17 +241,40 @@ protected:
         return runInScratch (TQ_RENDER_TOOL, arguments);
     }
 
-    // Every name in the scratch folder, hidden ones too, in order.
+    std::filesystem::path scratchPath() const { return scratch.get().getFullPathName().toStdString(); }
+
+    // Every name in the scratch folder and in its folders (links are not followed), hidden ones too, in
+    // order.
     std::vector<std::string> scratchEntries() const
     {
         std::vector<std::string> names;
 
-        for (const auto& entry :
-             std::filesystem::directory_iterator (scratch.get().getFullPathName().toStdString()))
-            names.push_back (entry.path().filename().string());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator (scratchPath()))
+            names.push_back (entry.path().lexically_relative (scratchPath()).string());
 
         std::sort (names.begin(), names.end());
         return names;
+    }
+
+    // The prepared entries are all that is there, plus `written`, and each is as it was made but `written`.
+    void expectOnly (const std::vector<Entry>& prepared, const std::string& written = {}) const
+    {
+        std::vector<std::string> names;
+
+        if (!written.empty())
+            names.push_back (written);
+
+        for (const auto& entry : prepared)
+        {
+            if (entry.name != written)
+            {
+                names.push_back (entry.name);
+                EXPECT_EQ (stateOf (scratchPath() / entry.name), stateOf (entry)) << entry.name;
+            }
+        }
+
+        std::sort (names.begin(), names.end());
+        EXPECT_EQ (scratchEntries(), names);
     }
 
     const TestSupport::ScratchFolder scratch; // the tool runs in it
@@ -123,8 +302,10 @@ struct Refusal
 {
     const char* name;
     std::vector<std::string> arguments;
-    std::string line;       // the first line on standard error, after "torvane-render: "
+    std::string line;       // the first line on standard error, after "torvane-render: "; {scratch} stands
+                            // for the scratch folder's real path
     bool withUsage = false; // the usage follows that line; otherwise the line is all
+    std::vector<Entry> prepared = {};
 };
 
 std::vector<std::string> withOutput (std::vector<std::string> arguments)
@@ -136,6 +317,7 @@ std::vector<std::string> withOutput (std::vector<std::string> arguments)
 const std::string tempoRange = "accepted: above 0 up to 1000 BPM";
 const std::string rateRange = "accepted: whole numbers from 8000 to 384000 Hz";
 const std::string blockRange = "accepted: whole numbers from 1 to 16384 samples";
+const std::string regularFile = "a regular file, a new one, or a link to a regular file";
 
 const Refusal refusals[] = {
     { "TempoNegative", withOutput ({ "--tempo", "-10" }), "--tempo: \"-10\" is out of range; " + tempoRange },
@@ -209,6 +391,39 @@ const Refusal refusals[] = {
     { "OutputInAMissingFolder",
       { "--output", "missing/out.wav" },
       "--output: \"missing/out.wav\" is in a folder that does not exist" },
+    { "OutputAPipe",
+      { "--output", "fifo.wav" },
+      "--output: \"fifo.wav\" is not a regular file; accepted: " + regularFile,
+      false,
+      { pipeEntry ("fifo.wav") } },
+    { "OutputADevice",
+      { "--output", "null.wav" },
+      "--output: \"null.wav\" is not a regular file; accepted: " + regularFile,
+      false,
+      { deviceEntry ("null.wav") } },
+    { "OutputALinkToAPipe",
+      { "--output", "out.wav" },
+      "--output: \"out.wav\" is a link to \"{scratch}/sub/fifo.wav\", which is not a regular file; "
+      "accepted: " +
+          regularFile,
+      false,
+      { folderEntry ("sub"), pipeEntry ("sub/fifo.wav"), linkEntry ("out.wav", "sub/fifo.wav") } },
+    { "OutputALinkToAFolder",
+      { "--output", "out.wav" },
+      "--output: \"out.wav\" is a link to \"{scratch}/sub\", which is a folder; accepted: a path to the WAV "
+      "file to write",
+      false,
+      { folderEntry ("sub"), linkEntry ("out.wav", "sub") } },
+    { "OutputADanglingLink",
+      { "--output", "out.wav" },
+      "--output: \"out.wav\" is a link that leads to no file; accepted: " + regularFile,
+      false,
+      { linkEntry ("out.wav", "missing/real.wav") } },
+    { "OutputLinksInACircle",
+      { "--output", "out.wav" },
+      "--output: \"out.wav\" is a link that leads to no file; accepted: " + regularFile,
+      false,
+      { linkEntry ("out.wav", "other.wav"), linkEntry ("other.wav", "out.wav") } },
     { "InputMissing", withOutput ({ "--input", "missing.wav" }), "--input: \"missing.wav\" does not exist" },
     { "InputIsAFolder", withOutput ({ "--input", "." }),
       "--input: \".\" is a folder; accepted: a path to a WAV or AIFF file" },
@@ -225,19 +440,27 @@ class RefusedArguments : public RenderCommandLine, public ::testing::WithParamIn
 TEST_P (RefusedArguments, EndInOneClearLineAndExitCodeTwoWithNothingWritten)
 {
     const auto& refusal = GetParam();
+
+    if (const auto whyNot = prepare (scratchPath(), refusal.prepared); !whyNot.empty())
+        GTEST_SKIP() << whyNot;
+
     const auto run = renderTool (refusal.arguments);
+    const auto line =
+        "torvane-render: " + juce::String (refusal.line)
+                                 .replace ("{scratch}", std::filesystem::canonical (scratchPath()).string())
+                                 .toStdString();
 
     ASSERT_TRUE (run.finished) << describe (run);
     EXPECT_EQ (run.exitCode, 2) << describe (run);
-    EXPECT_EQ (firstLine (run.err), "torvane-render: " + refusal.line);
+    EXPECT_EQ (firstLine (run.err), line);
 
     if (refusal.withUsage)
         EXPECT_NE (run.err.find ("\nusage: torvane-render --output FILE"), std::string::npos) << run.err;
     else
-        EXPECT_EQ (run.err, "torvane-render: " + refusal.line + "\n");
+        EXPECT_EQ (run.err, line + "\n");
 
     EXPECT_EQ (run.out, "");
-    EXPECT_EQ (scratchEntries(), std::vector<std::string>());
+    expectOnly (refusal.prepared);
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, RefusedArguments, ::testing::ValuesIn (refusals), CaseName());
@@ -287,9 +510,12 @@ INSTANTIATE_TEST_SUITE_P (Table, UnrenderableInputs, ::testing::ValuesIn (unrend
 struct Render
 {
     const char* name;
-    std::vector<std::string> arguments; // each writes out.wav
+    std::vector<std::string> arguments; // each names out.wav as the output
     double sampleRate;
     juce::int64 frames;
+    std::vector<Entry> prepared = {};
+    std::string written = "out.wav"; // the file the render is found in: out.wav, or the file it links to
+    mode_t mode = 0;                 // the written file's permission bits, where the case sets them
 };
 
 const Render renders[] = {
@@ -305,6 +531,27 @@ const Render renders[] = {
                     "--mix", "0", "--input-gain", "-12", "--output-gain", "-20" }),
       8000.0, 4000 },
     { "NothingAtAll", withOutput ({ "--seconds", "0", "--tail", "0" }), 48000.0, 0 },
+    { "ThroughALinkToAFileInAFolder",
+      withOutput ({ "--seconds", "0.25", "--tail", "0" }),
+      48000.0,
+      12000,
+      { folderEntry ("music"), fileEntry ("music/real.wav", "an earlier render"),
+        linkEntry ("out.wav", "music/real.wav") },
+      "music/real.wav" },
+    { "ThroughALinkToALink",
+      withOutput ({ "--seconds", "0.25", "--tail", "0" }),
+      48000.0,
+      12000,
+      { fileEntry ("real.wav", "an earlier render"), linkEntry ("middle.wav", "real.wav"),
+        linkEntry ("out.wav", "middle.wav") },
+      "real.wav" },
+    { "OverAFileKeepingItsPermissions",
+      withOutput ({ "--seconds", "0.25", "--tail", "0" }),
+      48000.0,
+      12000,
+      { fileEntry ("out.wav", "an earlier render", 0664) },
+      "out.wav",
+      0664 },
 };
 
 class Renders : public RenderCommandLine, public ::testing::WithParamInterface<Render>
@@ -313,15 +560,25 @@ class Renders : public RenderCommandLine, public ::testing::WithParamInterface<R
 
 TEST_P (Renders, WriteAStereo24BitWavOfTheAskedRateAndLength)
 {
-    const auto run = renderTool (GetParam().arguments);
+    const auto& render = GetParam();
+    ASSERT_EQ (prepare (scratchPath(), render.prepared), "");
+
+    const auto run = renderTool (render.arguments);
 
     ASSERT_TRUE (run.finished) << describe (run);
     ASSERT_EQ (run.exitCode, 0) << describe (run);
     EXPECT_EQ (run.err, "");
-    EXPECT_EQ (run.out.rfind ("rendered ", 0), 0u) << run.out;
-    EXPECT_EQ (scratchEntries(), std::vector<std::string>{ "out.wav" });
+    ASSERT_EQ (run.out.rfind ("rendered ", 0), 0u) << run.out;
+    EXPECT_TRUE (std::filesystem::equivalent (firstLine (run.out.substr (9)), scratchPath() / render.written))
+        << "the tool names the file it wrote: " << run.out;
+    expectOnly (render.prepared, render.written);
 
-    const auto reader = readWav (scratch.getChildFile ("out.wav"));
+    if (render.mode != 0)
+    {
+        EXPECT_EQ (permissionBitsOf (scratchPath() / render.written), render.mode);
+    }
+
+    const auto reader = readWav (scratch.getChildFile (render.written));
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->numChannels, 2u);
     EXPECT_EQ (reader->bitsPerSample, 24u);

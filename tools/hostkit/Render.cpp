@@ -1,5 +1,6 @@
 #include "tools/hostkit/Render.h"
 
+#include "tools/hostkit/OutputFile.h"
 #include "tools/hostkit/PluginHost.h"
 
 #include <cmath>
@@ -93,18 +94,30 @@ std::unique_ptr<juce::AudioFormatWriter> createStereoWavWriter (std::unique_ptr<
 #endif
 }
 
-// Writes a 24-bit stereo WAV file to a temporary file beside the target, which replaces the target only
-// once it is complete and flushed: on any failure the target is left as it was and the temporary deleted.
+// Writes a 24-bit stereo WAV file to a temporary file beside the file the output leads to, which replaces
+// that file only once it is complete and flushed: on any failure it is left as it was and the temporary
+// deleted. A link is followed and stays a link; what is not a regular file is never replaced. A file
+// replaced keeps its permission bits.
 juce::String writeStereoWav (const juce::AudioBuffer<float>& audio, double sampleRate,
-                             const juce::File& target)
+                             const juce::File& output)
 {
-    const auto failure = "cannot write " + target.getFullPathName();
+    const auto failure = "cannot write " + output.getFullPathName();
+    const auto found = findOutputFile (output);
+
+    if (found.verdict != OutputFile::Verdict::writable)
+        return failure +
+               ": it is not a regular file, a new file in a folder that exists, or a link to a file";
+
+    const auto& target = found.file;
     juce::TemporaryFile temporary (target);
     {
         auto file = temporary.getFile().createOutputStream();
 
         if (file == nullptr)
             return failure;
+
+        if (target.existsAsFile() && !copyPermissionBits (target, temporary.getFile()))
+            return failure + ": cannot give the new file the permissions of the one it replaces";
 
         auto* const fileStream = file.get(); // read for its status once the writer owns it
         std::unique_ptr<juce::OutputStream> stream (std::move (file));

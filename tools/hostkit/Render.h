@@ -25,7 +25,7 @@ constexpr int longestInputFrames = (int) (longestSeconds * highestRate);
 struct RenderOptions
 {
     juce::File input;  // a sound file; when empty, the generated demo phrase is used
-    juce::File output; // WAV file to write
+    juce::File output; // WAV file to write, or a link to one
     double sampleRate = 48000.0;
     int blockSize = 512;
     double tempo = 120.0;
@@ -43,8 +43,9 @@ juce::AudioBuffer<float> demoPhrase (double sampleRate, double tempo, double sec
                                      double tailSeconds = 0.0);
 
 // Renders and writes the output file. Returns an error text, empty on success. The output is written to a
-// temporary file beside it that replaces it only once complete: on any failure it is left as it was. An
-// input file with a sample rate or a length beyond RenderLimits is refused.
+// temporary file beside it that replaces it only once complete: on any failure it is left as it was. A
+// link as the output is followed to its file; an output that is not a regular file (a device, a pipe) is
+// refused (see OutputFile.h). An input file with a sample rate or a length beyond RenderLimits is refused.
 juce::String render (const RenderOptions& options);
 
 // Processes a buffer in place through a loaded plug-in at the given tempo, in blocks.

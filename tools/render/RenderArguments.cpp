@@ -1,6 +1,7 @@
 #include "tools/render/RenderArguments.h"
 
 #include "engine/FloatCompare.h"
+#include "tools/hostkit/OutputFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,16 +256,49 @@ private:
         const auto named = option + ": " + quoted (text);
         file = workingFolder.getChildFile (text);
 
+        if (option == outputOption)
+            return takeOutput (named, file);
+
         if (file.isDirectory())
             return refused (named + " is a folder; accepted: " + accepted (option));
 
-        if (option == inputOption && !file.existsAsFile())
+        if (!file.existsAsFile())
             return refused (named + " does not exist");
 
-        if (option == outputOption && !file.getParentDirectory().isDirectory())
-            return refused (named + " is in a folder that does not exist");
-
         return std::nullopt;
+    }
+
+    // The output is rendered to the file its name leads to; nothing but a regular file is ever replaced.
+    static std::optional<Parsed> takeOutput (const std::string& named, juce::File& file)
+    {
+        using Verdict = HostKit::OutputFile::Verdict;
+        const std::string regularFile = "a regular file, a new one, or a link to a regular file";
+        const auto found = HostKit::findOutputFile (file);
+        const auto leadsTo =
+            found.throughLink
+                ? named + " is a link to " + quoted (found.file.getFullPathName().toStdString()) + ", which"
+                : named;
+
+        switch (found.verdict)
+        {
+        case Verdict::writable:
+            file = found.file;
+            return std::nullopt;
+
+        case Verdict::brokenLink:
+            return refused (named + " is a link that leads to no file; accepted: " + regularFile);
+
+        case Verdict::folder:
+            return refused (leadsTo + " is a folder; accepted: " + accepted (outputOption));
+
+        case Verdict::notARegularFile:
+            return refused (leadsTo + " is not a regular file; accepted: " + regularFile);
+
+        case Verdict::inMissingFolder:
+            break;
+        }
+
+        return refused (named + " is in a folder that does not exist");
     }
 
     const std::vector<std::string>& arguments;
@@ -299,7 +333,10 @@ std::string usage()
             "Renders a WAV or AIFF file, or else a generated demo phrase, through the built plug-in and\n"
             "writes a 24-bit stereo WAV file. Options take \"--option value\" or \"--option=value\".\n\n";
     line (outputOption + " FILE", "the WAV file to write; a file already there is replaced only once the");
-    line ("", "render is complete, and kept as it was when the render fails");
+    line ("", "render is complete, keeping its permissions, and kept as it was when the");
+    line ("", "render fails. A link is followed to the file it points to, which is");
+    line ("", "replaced while the link stays; a link to nothing, a device, a pipe or a");
+    line ("", "socket is refused");
     line (inputOption + " FILE", "a WAV or AIFF file at " + format (lowestRate) + " to " +
                                      format (highestRate) + " Hz, up to " +
                                      std::to_string (longestInputFrames) + " frames");
