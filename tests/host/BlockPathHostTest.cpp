@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sys/stat.h>
 
 // The block path as a host drives it through the built bundle: tempo from the host's play head, the
@@ -164,10 +165,7 @@ TEST (RenderTool, NeverReplacesAPipe)
 
     EXPECT_TRUE (HostKit::render (options).startsWith ("cannot write " + options.output.getFullPathName()));
 
-    struct stat info
-    {
-    };
-    ASSERT_EQ (::lstat (options.output.getFullPathName().toRawUTF8(), &info), 0);
-    EXPECT_TRUE (S_ISFIFO (info.st_mode));
+    EXPECT_TRUE (std::filesystem::is_fifo (
+        std::filesystem::symlink_status (options.output.getFullPathName().toStdString())));
     EXPECT_EQ (scratch.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }

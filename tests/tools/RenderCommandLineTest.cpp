@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -130,7 +129,7 @@ std::string prepare (const std::filesystem::path& folder, const std::vector<Entr
         switch (entry.kind)
         {
         case Entry::Kind::file:
-            std::ofstream (path, std::ios::binary) << entry.content;
+            writeFile (juce::File (path), entry.content);
             EXPECT_EQ (::chmod (path.c_str(), entry.mode), 0) << lastError (path); // whatever the umask
             break;
 
@@ -181,9 +180,8 @@ std::string stateOf (const std::filesystem::path& path)
 
     if (S_ISREG (info.st_mode))
     {
-        std::ifstream file (path, std::ios::binary);
-        const std::string bytes ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
-        return "a file, mode " + std::to_string (info.st_mode & 07777) + ": " + bytes.substr (0, 100);
+        return "a file, mode " + std::to_string (info.st_mode & 07777) + ": " +
+               readFile (juce::File (path.string())).substr (0, 100);
     }
 
     return "something else";
@@ -210,11 +208,7 @@ std::string stateOf (const Entry& entry)
 
 mode_t permissionBitsOf (const std::filesystem::path& path)
 {
-    struct stat info
-    {
-    };
-
-    return ::stat (path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    return (mode_t) std::filesystem::status (path).permissions();
 }
 
 std::unique_ptr<juce::AudioFormatReader> readWav (const juce::File& file)

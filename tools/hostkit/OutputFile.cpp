@@ -28,7 +28,6 @@ OutputFile findOutputFile (const juce::File& named)
 
     if (fs::is_symlink (fs::symlink_status (path, error)))
     {
-        found.throughLink = true;
         path = fs::canonical (path, error); // every link on the way followed, to the file at the end
 
         if (error)

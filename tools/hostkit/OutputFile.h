@@ -21,8 +21,7 @@ struct OutputFile
     };
 
     Verdict verdict = Verdict::writable;
-    juce::File file;          // where the render goes: the name itself, or the file its links lead to
-    bool throughLink = false; // the name is a symbolic link
+    juce::File file; // where the render goes: the name itself, or the file its links lead to
 };
 
 OutputFile findOutputFile (const juce::File& named);

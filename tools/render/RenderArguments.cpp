@@ -275,7 +275,7 @@ private:
         const std::string regularFile = "a regular file, a new one, or a link to a regular file";
         const auto found = HostKit::findOutputFile (file);
         const auto leadsTo =
-            found.throughLink
+            found.file != file
                 ? named + " is a link to " + quoted (found.file.getFullPathName().toStdString()) + ", which"
                 : named;
 
